@@ -1,0 +1,251 @@
+#include "plugin/PluginProcessor.h"
+
+#include "plugin/PluginEditor.h"
+#include "presets/PresetProperties.h"
+
+namespace
+{
+constexpr int maxShortMessageBytes = 3;
+
+float outputLevelGain(float decibels) noexcept
+{
+    return decibels > -100.0f ? std::pow(10.0f, decibels * 0.05f) : 0.0f;
+}
+} // namespace
+
+NuboAudioProcessor::NuboAudioProcessor()
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, juce::Identifier("Parameters"), createParameterLayout())
+{
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        auto* parameter = apvts.getParameter(allParameterIDs[i].getParamID());
+        parameters[i].floatParameter = dynamic_cast<juce::AudioParameterFloat*>(parameter);
+        parameters[i].choiceParameter = dynamic_cast<juce::AudioParameterChoice*>(parameter);
+        jassert(parameters[i].floatParameter != nullptr || parameters[i].choiceParameter != nullptr);
+    }
+    outputLevelParam = parameters[Param::outputLevel].floatParameter;
+
+    auto root = apvts.state;
+    root.setProperty(PresetProperty::presetName, "Init", nullptr);
+    root.setProperty(PresetProperty::presetType, 0, nullptr);
+    root.setProperty(PresetProperty::presetIndex, 0, nullptr);
+    root.setProperty(PresetProperty::presetParamsDidChange, 0, nullptr);
+    root.setProperty(PresetProperty::version, JucePlugin_VersionString, nullptr);
+
+    apvts.state.addListener(this);
+}
+
+NuboAudioProcessor::~NuboAudioProcessor()
+{
+    apvts.state.removeListener(this);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout NuboAudioProcessor::createParameterLayout()
+{
+    return makeParameterLayout();
+}
+
+const juce::String NuboAudioProcessor::getName() const
+{
+    return "Nubo";
+}
+
+void NuboAudioProcessor::prepareToPlay(double sampleRate, int)
+{
+    engine.sampleRate = static_cast<float>(sampleRate);
+    engine.setupFilters(false);
+    parametersChanged.store(true);
+    outputHistory.prepare(getBusCount(false) > 0 ? getChannelCountOfBus(false, 0) : 0, static_cast<int>(sampleRate));
+    reset();
+}
+
+void NuboAudioProcessor::releaseResources() {}
+
+void NuboAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear(channel, 0, buffer.getNumSamples());
+
+    if (resetRequested.exchange(false))
+        resetEngine();
+    refreshEngineIfNeeded();
+
+    int renderedUpTo = 0;
+    for (const auto event : midi)
+    {
+        renderUpTo(buffer, renderedUpTo, event.samplePosition);
+        handleMidiEvent(event);
+    }
+    renderUpTo(buffer, renderedUpTo, buffer.getNumSamples());
+
+    midi.clear();
+    outputHistory.write(buffer);
+}
+
+void NuboAudioProcessor::refreshEngineIfNeeded() noexcept
+{
+    if (isNonRealtime())
+        refreshEngine();
+    else if (parametersChanged.exchange(false))
+        refreshEngine();
+}
+
+void NuboAudioProcessor::refreshEngine() noexcept
+{
+    Param::Values values{};
+    for (size_t i = 0; i < parameters.size(); ++i)
+        values[i] = parameters[i].read();
+    engine.applyParameters(values, static_cast<float>(getSampleRate()));
+}
+
+float NuboAudioProcessor::CachedParameter::read() const noexcept
+{
+    if (choiceParameter != nullptr)
+        return static_cast<float>(choiceParameter->getIndex());
+    return floatParameter->get();
+}
+
+// Renders [renderedUpTo, position); an event at or before renderedUpTo, or beyond
+// the block, is applied where rendering stands.
+void NuboAudioProcessor::renderUpTo(juce::AudioBuffer<float>& buffer, int& renderedUpTo, int position) noexcept
+{
+    const int end = juce::jmin(position, buffer.getNumSamples());
+    if (end <= renderedUpTo || buffer.getNumChannels() == 0)
+        return;
+
+    float* left = buffer.getWritePointer(0, renderedUpTo);
+    float* right = getTotalNumOutputChannels() >= 2 && buffer.getNumChannels() >= 2
+                       ? buffer.getWritePointer(1, renderedUpTo)
+                       : nullptr;
+    engine.render(left, right, end - renderedUpTo);
+    renderedUpTo = end;
+}
+
+void NuboAudioProcessor::handleMidiEvent(const juce::MidiMessageMetadata& event) noexcept
+{
+    if (event.numBytes > maxShortMessageBytes || event.numBytes < 1)
+        return;
+
+    const int status = event.data[0];
+    const int data1 = event.numBytes > 1 ? event.data[1] : 0;
+    const int data2 = event.numBytes > 2 ? event.data[2] : 0;
+    const int kind = status >> 4;
+
+    if (kind == 0xB && data1 == 7)
+        moveOutputLevel(data2);
+    if (kind == 0xC && data1 < static_cast<int>(factoryPresets.size()))
+        setCurrentProgram(data1);
+
+    switch (kind)
+    {
+        case 0x8: engine.noteOff(data1 & 0x7F); break;
+        case 0x9:
+            if ((data2 & 0x7F) == 0)
+                engine.noteOff(data1 & 0x7F);
+            else
+                engine.noteOn(data1 & 0x7F, data2 & 0x7F);
+            break;
+        case 0xB: engine.controller(data1, data2); break;
+        case 0xD: engine.channelPressure(data1); break;
+        case 0xE: engine.pitchBend(data1 + 128 * data2 - 8192); break;
+        default: break;
+    }
+}
+
+// Channel volume moves the output level parameter, as a host gesture.
+void NuboAudioProcessor::moveOutputLevel(int controllerValue) noexcept
+{
+    outputLevelParam->beginChangeGesture();
+    outputLevelParam->setValueNotifyingHost(static_cast<float>(controllerValue) / 127.0f);
+    outputLevelParam->endChangeGesture();
+}
+
+double NuboAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+
+bool NuboAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+
+bool NuboAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool NuboAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+void NuboAudioProcessor::reset()
+{
+    resetEngine();
+}
+
+void NuboAudioProcessor::resetEngine() noexcept
+{
+    engine.reset(outputLevelGain(outputLevelParam->get()));
+}
+
+juce::AudioProcessorEditor* NuboAudioProcessor::createEditor()
+{
+    return new NuboAudioProcessorEditor(*this);
+}
+
+bool NuboAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int NuboAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int NuboAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void NuboAudioProcessor::setCurrentProgram(int) {}
+
+const juce::String NuboAudioProcessor::getProgramName(int)
+{
+    return {};
+}
+
+void NuboAudioProcessor::changeProgramName(int, const juce::String&) {}
+
+void NuboAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
+
+void NuboAudioProcessor::setStateInformation(const void*, int) {}
+
+bool NuboAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
+}
+
+void NuboAudioProcessor::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&)
+{
+    parametersChanged.store(true);
+}
+
+// The whole tree was replaced (preset load, state restore), possibly while the audio
+// thread renders: the engine reset is requested here and done by processBlock.
+void NuboAudioProcessor::valueTreeRedirected(juce::ValueTree&)
+{
+    parametersChanged.store(true);
+    resetRequested.store(true);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new NuboAudioProcessor();
+}

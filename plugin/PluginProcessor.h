@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/SynthEngine.h"
+#include "parameters/ParameterLayout.h"
+#include "plugin/OutputHistory.h"
+#include "presets/Preset.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The object the host talks to: owns the parameter tree and the engine, turns each
+// block of MIDI into audio, and keeps one second of output for the editor.
+class NuboAudioProcessor : public juce::AudioProcessor, private juce::ValueTree::Listener
+{
+public:
+    NuboAudioProcessor();
+    ~NuboAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    juce::AudioProcessorValueTreeState apvts;
+    OutputHistory outputHistory;
+    std::atomic<bool> parametersChanged{ false };
+    std::atomic<bool> resetRequested{ false };
+    std::vector<Preset> factoryPresets;
+    SynthEngine engine;
+
+private:
+    // A parameter as the audio thread reads it: exactly one of the two is set.
+    struct CachedParameter
+    {
+        juce::AudioParameterFloat* floatParameter = nullptr;
+        juce::AudioParameterChoice* choiceParameter = nullptr;
+
+        float read() const noexcept;
+    };
+
+    void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected(juce::ValueTree& tree) override;
+
+    void refreshEngineIfNeeded() noexcept;
+    void refreshEngine() noexcept;
+    void renderUpTo(juce::AudioBuffer<float>& buffer, int& renderedUpTo, int position) noexcept;
+    void handleMidiEvent(const juce::MidiMessageMetadata& event) noexcept;
+    void moveOutputLevel(int controllerValue) noexcept;
+    void resetEngine() noexcept;
+
+    std::array<CachedParameter, Param::count> parameters;
+    juce::AudioParameterFloat* outputLevelParam = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessor)
+};
