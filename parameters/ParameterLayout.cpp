@@ -35,9 +35,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter(size_t index)
     const auto& id = allParameterIDs[index];
 
     if (spec.kind == Param::Kind::Choice)
-        return std::make_unique<juce::AudioParameterChoice>(id, spec.name,
-                                                            juce::StringArray::fromTokens(spec.choices, "|", ""),
-                                                            static_cast<int>(spec.defaultValue));
+        return std::make_unique<juce::AudioParameterChoice>(
+            id, spec.name, juce::StringArray::fromTokens(spec.choices, "|", ""), static_cast<int>(spec.defaultValue));
 
     auto attributes = juce::AudioParameterFloatAttributes{}.withLabel(spec.label);
     if (auto textFunction = textFunctionFor(spec.valueText))

@@ -2,8 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 
-NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
-    : juce::AudioProcessorEditor(owner)
+NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner) : juce::AudioProcessorEditor(owner)
 {
     setSize(1064, 604);
 }
