@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "plugin/BlockSplitter.h"
 #include "plugin/PluginEditor.h"
 #include "presets/PresetProperties.h"
 
@@ -73,13 +74,9 @@ void NuboAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         resetEngine();
     refreshEngineIfNeeded();
 
-    int renderedUpTo = 0;
-    for (const auto event : midi)
-    {
-        renderUpTo(buffer, renderedUpTo, event.samplePosition);
-        handleMidiEvent(event);
-    }
-    renderUpTo(buffer, renderedUpTo, buffer.getNumSamples());
+    splitBlockAtEvents(
+        midi, buffer.getNumSamples(), [&](int start, int length) { renderStretch(buffer, start, length); },
+        [&](const juce::MidiMessageMetadata& event) { handleMidiEvent(event); });
 
     midi.clear();
     outputHistory.write(buffer);
@@ -108,20 +105,15 @@ float NuboAudioProcessor::CachedParameter::read() const noexcept
     return floatParameter->get();
 }
 
-// Renders [renderedUpTo, position); an event at or before renderedUpTo, or beyond
-// the block, is applied where rendering stands.
-void NuboAudioProcessor::renderUpTo(juce::AudioBuffer<float>& buffer, int& renderedUpTo, int position) noexcept
+void NuboAudioProcessor::renderStretch(juce::AudioBuffer<float>& buffer, int start, int length) noexcept
 {
-    const int end = juce::jmin(position, buffer.getNumSamples());
-    if (end <= renderedUpTo || buffer.getNumChannels() == 0)
+    if (buffer.getNumChannels() == 0)
         return;
 
-    float* left = buffer.getWritePointer(0, renderedUpTo);
-    float* right = getTotalNumOutputChannels() >= 2 && buffer.getNumChannels() >= 2
-                       ? buffer.getWritePointer(1, renderedUpTo)
-                       : nullptr;
-    engine.render(left, right, end - renderedUpTo);
-    renderedUpTo = end;
+    float* left = buffer.getWritePointer(0, start);
+    float* right =
+        getTotalNumOutputChannels() >= 2 && buffer.getNumChannels() >= 2 ? buffer.getWritePointer(1, start) : nullptr;
+    engine.render(left, right, length);
 }
 
 void NuboAudioProcessor::handleMidiEvent(const juce::MidiMessageMetadata& event) noexcept

@@ -62,7 +62,7 @@ private:
 
     void refreshEngineIfNeeded() noexcept;
     void refreshEngine() noexcept;
-    void renderUpTo(juce::AudioBuffer<float>& buffer, int& renderedUpTo, int position) noexcept;
+    void renderStretch(juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
     void handleMidiEvent(const juce::MidiMessageMetadata& event) noexcept;
     void moveOutputLevel(int controllerValue) noexcept;
     void resetEngine() noexcept;
