@@ -2,7 +2,13 @@
 
 #include "plugin/BlockSplitter.h"
 #include "plugin/PluginEditor.h"
+#include "presets/FactoryPresets.h"
+#include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
+
+const juce::Identifier NuboAudioProcessor::stateTag{ "PLUGIN" };
+const juce::Identifier NuboAudioProcessor::stateVersionAttribute{ "version" };
+const juce::String NuboAudioProcessor::stateFormatVersion{ "1.2" };
 
 namespace
 {
@@ -33,6 +39,9 @@ NuboAudioProcessor::NuboAudioProcessor()
     root.setProperty(PresetProperty::presetIndex, 0, nullptr);
     root.setProperty(PresetProperty::presetParamsDidChange, 0, nullptr);
     root.setProperty(PresetProperty::version, JucePlugin_VersionString, nullptr);
+
+    appendFactoryPresets(factoryPresets);
+    presetManager = std::make_unique<Service::PresetManager>(apvts, factoryPresets);
 
     apvts.state.addListener(this);
 }
@@ -214,9 +223,34 @@ const juce::String NuboAudioProcessor::getProgramName(int)
 
 void NuboAudioProcessor::changeProgramName(int, const juce::String&) {}
 
-void NuboAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
+// The state block is the parameter tree, flushed under its own lock, wrapped in a
+// "PLUGIN" element that names the state format.
+void NuboAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    juce::XmlElement document(stateTag);
+    document.setAttribute(stateVersionAttribute, stateFormatVersion);
+    document.addChildElement(apvts.copyState().createXml().release());
+    copyXmlToBinary(document, destData);
+}
 
-void NuboAudioProcessor::setStateInformation(const void*, int) {}
+// The whole block is checked and the tree completed before anything changes: a block
+// that cannot be used changes nothing, and a usable one replaces every parameter.
+void NuboAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto document = getXmlFromBinary(data, sizeInBytes);
+    if (document == nullptr || !PresetDocument::hasTag(*document, stateTag.toString()))
+        return;
+
+    const auto treeType = apvts.state.getType();
+    for (const auto* child : document->getChildIterator())
+    {
+        if (!PresetDocument::hasTag(*child, treeType.toString()))
+            continue;
+        apvts.replaceState(PresetDocument::toParameterTree(*child, treeType));
+        parametersChanged.store(true);
+        return;
+    }
+}
 
 bool NuboAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {

@@ -4,10 +4,12 @@
 #include "parameters/ParameterLayout.h"
 #include "plugin/OutputHistory.h"
 #include "presets/Preset.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 
 // The object the host talks to: owns the parameter tree and the engine, turns each
 // block of MIDI into audio, and keeps one second of output for the editor.
@@ -18,6 +20,11 @@ public:
     ~NuboAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The saved state: a "PLUGIN" element naming its format version around the tree.
+    static const juce::Identifier stateTag;
+    static const juce::Identifier stateVersionAttribute;
+    static const juce::String stateFormatVersion;
 
     const juce::String getName() const override;
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
@@ -45,6 +52,7 @@ public:
     std::atomic<bool> parametersChanged{ false };
     std::atomic<bool> resetRequested{ false };
     std::vector<Preset> factoryPresets;
+    std::unique_ptr<Service::PresetManager> presetManager;
     SynthEngine engine;
 
 private:

@@ -1,0 +1,79 @@
+#include "presets/PresetDocument.h"
+
+#include "parameters/ParameterTable.h"
+
+#include <cmath>
+
+namespace
+{
+// The names the parameter tree gives its entries.
+const juce::Identifier entryType{ "PARAM" };
+const juce::Identifier idProperty{ "id" };
+const juce::Identifier valueProperty{ "value" };
+
+int indexOfParameter(const juce::String& id)
+{
+    for (size_t i = 0; i < Param::table.size(); ++i)
+        if (id == Param::table[i].id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+double usableValue(const juce::var& value, const Param::Spec& spec)
+{
+    const double number = value.isVoid() ? spec.defaultValue : static_cast<double>(value);
+    if (!std::isfinite(number))
+        return spec.defaultValue;
+    return juce::jlimit(static_cast<double>(spec.start), static_cast<double>(spec.end), number);
+}
+
+// Numbers the framework would read back unchanged keep their text, so a document that
+// needs no repair loads exactly as written.
+void repairValue(juce::ValueTree& entry, const Param::Spec& spec)
+{
+    const auto& value = entry[valueProperty];
+    const double usable = usableValue(value, spec);
+    if (value.isVoid() || usable != static_cast<double>(value))
+        entry.setProperty(valueProperty, usable, nullptr);
+}
+
+void appendEntry(juce::ValueTree& tree, const Param::Spec& spec)
+{
+    juce::ValueTree entry(entryType);
+    entry.setProperty(idProperty, juce::String(spec.id), nullptr);
+    entry.setProperty(valueProperty, spec.defaultValue, nullptr);
+    tree.appendChild(entry, nullptr);
+}
+} // namespace
+
+namespace PresetDocument
+{
+bool hasTag(const juce::XmlElement& element, const juce::String& tag)
+{
+    return element.getTagName().equalsIgnoreCase(tag);
+}
+
+juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Identifier& treeType)
+{
+    if (!hasTag(element, treeType.toString()))
+        return {};
+
+    juce::ValueTree tree(treeType);
+    tree.copyPropertiesAndChildrenFrom(juce::ValueTree::fromXml(element), nullptr);
+
+    std::array<bool, Param::count> present{};
+    for (auto entry : tree)
+    {
+        const int index = indexOfParameter(entry[idProperty].toString());
+        if (index < 0)
+            continue;
+        present[static_cast<size_t>(index)] = true;
+        repairValue(entry, Param::table[static_cast<size_t>(index)]);
+    }
+
+    for (size_t i = 0; i < present.size(); ++i)
+        if (!present[i])
+            appendEntry(tree, Param::table[i]);
+    return tree;
+}
+} // namespace PresetDocument

@@ -1,0 +1,240 @@
+#include "presets/PresetManager.h"
+
+#include "parameters/ParameterLayout.h"
+#include "presets/PresetDocument.h"
+#include "presets/PresetProperties.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String parameterEntryTag{ "PARAM" };
+const juce::String idAttribute{ "id" };
+const juce::String valueAttribute{ "value" };
+
+// The text a factory value is stored as; no "-0.00" for values that round to zero.
+juce::String factoryValueText(float value)
+{
+    return juce::String::formatted("%.2f", std::abs(value) < 1.0e-6f ? 0.0 : static_cast<double>(value));
+}
+} // namespace
+
+namespace Service
+{
+const juce::String PresetManager::presetFileExtension{ "preset" };
+
+juce::File PresetManager::defaultPresetDirectory()
+{
+    return juce::File::getSpecialLocation(juce::File::commonDocumentsDirectory)
+        .getChildFile("Ostrel")
+        .getChildFile("Presets")
+        .getChildFile("Nubo");
+}
+
+PresetManager::PresetManager(juce::AudioProcessorValueTreeState& treeState, const std::vector<Preset>& presets,
+                             const juce::File& directory)
+    : apvts(treeState), factoryPresets(presets), presetDirectory(directory)
+{
+    if (!presetDirectory.exists())
+        presetDirectory.createDirectory();
+
+    for (size_t i = 0; i < allParameterIDs.size(); ++i)
+        parameterIndex[allParameterIDs[i].getParamID()] = static_cast<int>(i);
+
+    apvts.state.addListener(this);
+    bindCurrentPreset(apvts.state);
+}
+
+PresetManager::~PresetManager()
+{
+    apvts.state.removeListener(this);
+}
+
+void PresetManager::loadPreset(const juce::String& name, int position)
+{
+    if (name.isEmpty())
+        return;
+
+    currentPreset.setValue(juce::String());
+    if (position >= 0 && position < static_cast<int>(factoryPresets.size()))
+        loadFactoryPreset(factoryPresets[static_cast<size_t>(position)], position);
+    else if (!loadUserPreset(name))
+        return;
+
+    currentPreset.setValue(name);
+}
+
+void PresetManager::loadFactoryPreset(const Preset& preset, int position)
+{
+    auto document = apvts.state.createXml();
+    if (document == nullptr)
+        return;
+    if (PresetDocument::hasTag(*document, apvts.state.getType().toString()))
+        applyFactoryValues(*document, preset, position);
+
+    auto tree = juce::ValueTree::fromXml(*document);
+    referenceTree = tree.createCopy();
+    apvts.replaceState(tree);
+}
+
+void PresetManager::applyFactoryValues(juce::XmlElement& document, const Preset& preset, int position) const
+{
+    document.setAttribute(PresetProperty::presetName, juce::String(preset.name));
+    document.setAttribute(PresetProperty::presetIndex, position);
+    document.setAttribute(PresetProperty::presetType, 0);
+    document.setAttribute(PresetProperty::presetParamsDidChange, 0);
+
+    for (auto* entry : document.getChildIterator())
+    {
+        if (!PresetDocument::hasTag(*entry, parameterEntryTag))
+            continue;
+        const auto index = parameterIndex.find(entry->getStringAttribute(idAttribute));
+        if (index != parameterIndex.end())
+            entry->setAttribute(valueAttribute, factoryValueText(preset.values[static_cast<size_t>(index->second)]));
+    }
+}
+
+// A file that is missing, not XML or not a parameter tree leaves the tree as it is: any
+// other document made the parameter tree could not be saved and restored again.
+bool PresetManager::loadUserPreset(const juce::String& name)
+{
+    const auto file = getPresetFile(name);
+    if (!file.existsAsFile())
+        return false;
+
+    const auto document = juce::parseXML(file);
+    if (document == nullptr)
+        return false;
+
+    auto tree = PresetDocument::toParameterTree(*document, apvts.state.getType());
+    if (!tree.isValid())
+        return false;
+
+    apvts.replaceState(tree);
+    return true;
+}
+
+int PresetManager::loadNextPreset()
+{
+    const auto presets = getAllPresets();
+    if (presets.isEmpty())
+        return -1;
+
+    const int current = positionOfCurrentPreset(presets);
+    const int next = current < presets.size() - 1 ? current + 1 : 0;
+    loadPreset(presets[next], next);
+    return next;
+}
+
+int PresetManager::loadPreviousPreset()
+{
+    const auto presets = getAllPresets();
+    if (presets.isEmpty())
+        return -1;
+
+    const int current = positionOfCurrentPreset(presets);
+    const int previous = current > 0 ? current - 1 : presets.size() - 1;
+    loadPreset(presets[previous], previous);
+    return previous;
+}
+
+int PresetManager::positionOfCurrentPreset(const juce::StringArray& presets) const
+{
+    return presets.indexOf(getCurrentPreset(), false);
+}
+
+juce::StringArray PresetManager::getAllPresets() const
+{
+    juce::StringArray presets;
+    for (const auto& preset : factoryPresets)
+        presets.add(preset.name);
+    presets.addArray(getUserPresets());
+    return presets;
+}
+
+juce::StringArray PresetManager::getUserPresets() const
+{
+    juce::StringArray names;
+    for (const auto& file : presetDirectory.findChildFiles(juce::File::findFiles, false, "*." + presetFileExtension))
+        names.add(file.getFileNameWithoutExtension());
+    return names;
+}
+
+juce::String PresetManager::getCurrentPreset() const
+{
+    return currentPreset.getValue().toString();
+}
+
+// Names come from the list, the user or a file name; only a file directly inside the
+// preset folder is ever read, written or deleted.
+juce::File PresetManager::getPresetFile(const juce::String& name) const
+{
+    const auto file = presetDirectory.getChildFile(name + "." + presetFileExtension);
+    return file.getParentDirectory() == presetDirectory ? file : juce::File();
+}
+
+bool PresetManager::isValidPresetName(const juce::String& name)
+{
+    constexpr size_t maxBytes = sizeof(Preset::name) - 1;
+    if (name.isEmpty() || name.getNumBytesAsUTF8() > maxBytes)
+        return false;
+    if (name.contains("..") || name.startsWithChar('.') || name.trim() != name)
+        return false;
+    if (name.containsAnyOf("/\\:*?\"<>|"))
+        return false;
+    for (const auto character : name)
+        if (character < 0x20 || character == 0x7f)
+            return false;
+    return true;
+}
+
+bool PresetManager::isFactoryPresetName(const juce::String& name) const
+{
+    for (const auto& preset : factoryPresets)
+        if (name == preset.name)
+            return true;
+    return false;
+}
+
+bool PresetManager::savePreset(const juce::String& name)
+{
+    if (!isValidPresetName(name) || isFactoryPresetName(name))
+        return false;
+
+    auto state = apvts.copyState();
+    state.setProperty(PresetProperty::presetName, name, nullptr);
+    state.setProperty(PresetProperty::presetType, 1, nullptr);
+    state.setProperty(PresetProperty::presetIndex, -1, nullptr);
+    state.setProperty(PresetProperty::presetParamsDidChange, 0, nullptr);
+    const auto document = state.createXml();
+
+    const auto target = getPresetFile(name);
+    juce::TemporaryFile temporary(target, presetDirectory.getChildFile("." + name + ".tmp").getNonexistentSibling());
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk())
+            return false;
+        document->writeTo(out);
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool PresetManager::deletePreset(const juce::String& name)
+{
+    const auto file = getPresetFile(name);
+    return file.existsAsFile() && file.deleteFile();
+}
+
+void PresetManager::valueTreeRedirected(juce::ValueTree& tree)
+{
+    bindCurrentPreset(tree);
+}
+
+void PresetManager::bindCurrentPreset(juce::ValueTree& tree)
+{
+    currentPreset.referTo(tree.getPropertyAsValue(PresetProperty::presetName, nullptr));
+}
+} // namespace Service

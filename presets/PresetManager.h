@@ -1,0 +1,105 @@
+#pragma once
+
+#include "presets/Preset.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <map>
+#include <vector>
+
+namespace Service
+{
+// The one place that changes which preset is current. It lists the factory presets
+// followed by the user's preset files, loads a preset by replacing the whole parameter
+// tree, steps through the list, and keeps the current preset name bound to the tree's
+// "presetName" property. All calls belong on the message thread.
+//
+// List positions: the factory presets first (0 .. factoryPresets.size() - 1), then the
+// user presets in getUserPresets() order. A position outside the factory range, -1
+// included, names a user preset, which is then found by its name alone.
+class PresetManager : public juce::ValueTree::Listener
+{
+public:
+    // The extension of user preset files, without the point.
+    static const juce::String presetFileExtension;
+
+    // The shared folder of user preset files: Ostrel/Presets/Nubo in the common
+    // documents folder (/opt/Ostrel/Presets/Nubo on Linux).
+    static juce::File defaultPresetDirectory();
+
+    // Creates presetDirectory when it is missing (a failure leaves the user list empty)
+    // and binds the current preset name to the parameter tree.
+    PresetManager(juce::AudioProcessorValueTreeState& apvts, const std::vector<Preset>& factoryPresets,
+                  const juce::File& presetDirectory = defaultPresetDirectory());
+    ~PresetManager() override;
+
+    // Loads the preset at a list position (or, for a user preset, by name; pass -1 when
+    // there is no position). An empty name changes nothing. Otherwise the current name
+    // is cleared first; a user preset whose file is missing, is not XML or is not a
+    // parameter tree then leaves the parameters as they were and the name empty.
+    void loadPreset(const juce::String& name, int position);
+
+    // Load the neighbour of the current preset, wrapping around at both ends; a current
+    // name that is not listed steps to the first (next) or last (previous) entry.
+    // Return the loaded position, or -1 when there is no preset at all.
+    int loadNextPreset();
+    int loadPreviousPreset();
+
+    // Factory names followed by getUserPresets(); duplicates stay.
+    juce::StringArray getAllPresets() const;
+
+    // Names of the preset files in the folder, in directory order, without extension.
+    juce::StringArray getUserPresets() const;
+
+    juce::String getCurrentPreset() const;
+
+    juce::File getPresetDirectory() const { return presetDirectory; }
+
+    // The file that holds the user preset of that name (it need not exist).
+    juce::File getPresetFile(const juce::String& name) const;
+
+    // Whether a name can be saved as a user preset: 1 to 39 bytes of UTF-8, no control
+    // characters, none of / \ : * ? " < > |, no "..", no leading point, no leading or
+    // trailing white space.
+    static bool isValidPresetName(const juce::String& name);
+
+    // Writes the current parameters as the user preset `name` (replacing a file of that
+    // name) through a temporary file that is renamed into place, so a failed write never
+    // leaves a broken preset. Refuses invalid names and factory preset names. The
+    // current preset and the tree are not changed: call loadPreset(name, -1) to make
+    // the saved preset current, and rebuild any list. Returns whether the file was written.
+    bool savePreset(const juce::String& name);
+
+    // Deletes the user preset file of that name. The parameters and the current preset
+    // stay as they are. Returns whether a file was deleted.
+    bool deletePreset(const juce::String& name);
+
+    // Rebinds the current preset name when the parameter tree is replaced.
+    void valueTreeRedirected(juce::ValueTree& tree) override;
+
+    // A copy of the tree of the last factory load (invalid before the first one): the
+    // values a parameter is compared with to mark the preset as modified.
+    juce::ValueTree referenceTree;
+
+private:
+    juce::AudioProcessorValueTreeState& apvts;
+    juce::Value currentPreset;
+
+public:
+    // The factory presets, in list order; copied at construction and never changed.
+    const std::vector<Preset> factoryPresets;
+
+private:
+    void loadFactoryPreset(const Preset& preset, int position);
+    bool loadUserPreset(const juce::String& name);
+    void applyFactoryValues(juce::XmlElement& document, const Preset& preset, int position) const;
+    bool isFactoryPresetName(const juce::String& name) const;
+    int positionOfCurrentPreset(const juce::StringArray& presets) const;
+    void bindCurrentPreset(juce::ValueTree& tree);
+
+    std::map<juce::String, int> parameterIndex;
+    const juce::File presetDirectory;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetManager)
+};
+} // namespace Service
