@@ -64,6 +64,10 @@ function(nubo_juce_library name)
     target_compile_definitions(${name} INTERFACE
         $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # Debian's JUCE decodes images with the system's libpng and libjpeg.
+    if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        target_link_libraries(${name} PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif()
 endfunction()
 
 # Core, audio and DSP only: what the engine needs without the plug-in or a GUI.

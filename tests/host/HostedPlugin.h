@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+// The plug-in formats under test and a way to load the freshly built bundles.
+enum class HostedFormat
+{
+    vst3,
+    lv2
+};
+
+const char* formatName(HostedFormat format);
+
+// Describes the Nubo plug-in in the built bundle of the given format (null if the
+// bundle holds none) and creates instances of it, as a host does.
+class HostedPlugin
+{
+public:
+    explicit HostedPlugin(HostedFormat format);
+
+    const juce::PluginDescription* getDescription() const { return description.get(); }
+    std::unique_ptr<juce::AudioPluginInstance> createInstance(double sampleRate, int blockSize, juce::String& error);
+
+private:
+    juce::AudioPluginFormatManager formatManager;
+    std::unique_ptr<juce::PluginDescription> description;
+};
