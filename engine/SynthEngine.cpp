@@ -1,0 +1,576 @@
+#include "engine/SynthEngine.h"
+
+#include "engine/OutputGuard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float pi = 3.14159274f;
+constexpr float semitoneLog = 0.0577622652f; // ln 2 / 12
+constexpr float semitoneRatio = 1.05946314f; // 2^(1/12)
+constexpr float shortestPeriod = 6.0f;       // samples: no oscillator runs above a sixth of the rate
+constexpr float noteStartLevel = 0.0002f;
+constexpr int neutralVelocity = 64;
+constexpr int fixedVelocity = 80;
+constexpr int maxSegmentLength = 32;
+
+float value(const Param::Values& values, Param::Index index) noexcept
+{
+    return values[static_cast<std::size_t>(index)];
+}
+
+int choice(const Param::Values& values, Param::Index index) noexcept
+{
+    return juce::roundToInt(value(values, index));
+}
+
+// Per-step factor of a one-pole segment whose rate is exp(5.5 - 0.075 * setting) per second.
+float segmentCoef(float stepSeconds, float setting) noexcept
+{
+    return std::exp(-stepSeconds * std::exp(setting * -0.075f + 5.5f));
+}
+
+bool isFinitePositive(float x) noexcept
+{
+    return x > 0.0f && x <= std::numeric_limits<float>::max();
+}
+
+// Into 0..2 pi; anything non-finite becomes 0.
+float wrapPhase(float phase) noexcept
+{
+    float wrapped = std::fmod(phase, twoPi);
+    if (wrapped < 0.0f)
+        wrapped += twoPi;
+    return wrapped < twoPi ? wrapped : 0.0f;
+}
+
+juce::dsp::LadderFilterMode ladderMode(int filterType) noexcept
+{
+    switch (filterType)
+    {
+        case 1: return juce::dsp::LadderFilterMode::HPF24;
+        case 2: return juce::dsp::LadderFilterMode::BPF24;
+        default: return juce::dsp::LadderFilterMode::LPF24;
+    }
+}
+
+float clampToUnit(float x) noexcept
+{
+    return std::fmin(std::fmax(x, 0.0f), 1.0f); // NaN becomes 0
+}
+} // namespace
+
+SynthEngine::SynthEngine()
+{
+    applyParameters(Param::defaultValues(), sampleRate);
+    setupFilters(false);
+    reset(outputLevelGain(Param::table[Param::outputLevel].defaultValue));
+    for (auto& voice : voices)
+        voice.drive = drive;
+}
+
+float SynthEngine::outputLevelGain(float decibels) noexcept
+{
+    return decibels > -100.0f ? std::pow(10.0f, decibels * 0.05f) : 0.0f;
+}
+
+//==============================================================================
+// Parameter refresh
+
+void SynthEngine::applyParameters(const Param::Values& values, float hostSampleRate) noexcept
+{
+    using namespace Param;
+
+    // Before the host has prepared the plug-in it may report no rate: keep the engine's.
+    const float sr = isFinitePositive(hostSampleRate) ? hostSampleRate : sampleRate;
+    const float T = 1.0f / sr;
+    const float Tc = static_cast<float>(controlInterval) * T;
+
+    outputGain.setTargetValue(outputLevelGain(value(values, outputLevel)));
+    voiceCount = choice(values, polyMode) == 0 ? 1 : numVoices;
+
+    const float velocity = value(values, filterVelocity);
+    velocityOff = velocity < -90.0f;
+    velocityAmount = velocityOff ? 0.0f : velocity * 0.0005f;
+
+    lfoIncrement = std::exp(value(values, lfoRate) * 7.0f - 4.0f) * Tc * twoPi;
+    glideMode = choice(values, Param::glideMode);
+    const float rate = value(values, glideRate);
+    glideCoef = rate < 2.0f ? 1.0f : 1.0f - std::exp(-Tc * std::exp(rate * -0.07f + 6.0f));
+    glideBend = value(values, Param::glideBend);
+
+    const float x = value(values, vibrato) / 200.0f;
+    osc2Vibrato = 0.2f * x * x;
+    bankVibrato = x < 0.0f ? 0.0f : osc2Vibrato; // the negative side is pulse-width modulation
+
+    basePeriod =
+        sr * std::exp((value(values, octave) * -12.0f - 36.3763008f - value(values, tuning) / 100.0f) * semitoneLog);
+    osc2Ratio = std::pow(semitoneRatio, -0.01f * value(values, oscFine) - value(values, oscTune));
+    osc2Mix = value(values, oscMix) / 100.0f;
+
+    ampAttackCoef = segmentCoef(T, value(values, envAttack));
+    ampDecayCoef = segmentCoef(T, value(values, envDecay));
+    ampSustain = value(values, envSustain) / 100.0f;
+    const float release = value(values, envRelease);
+    ampReleaseCoef = release < 1.0f ? 0.75f : segmentCoef(T, release);
+
+    const float n = value(values, noise) / 100.0f;
+    noiseLevel = n * n * 0.03f;
+    cutoffBase = value(values, filterFreq) * 0.08f - 1.5f;
+    filterType = choice(values, Param::filterType);
+    const float r = value(values, filterReso) / 100.0f;
+    resonanceBase = std::exp(3.0f * r);
+    const float y = value(values, filterLFO) / 100.0f;
+    filterLfoAmount = 2.5f * y * y;
+
+    filterAttackCoef = segmentCoef(Tc, value(values, filterAttack));
+    filterDecayCoef = segmentCoef(Tc, value(values, filterDecay));
+    const float s = value(values, filterSustain) / 100.0f;
+    filterSustainLevel = s * s * 2.57f;
+    filterReleaseCoef = segmentCoef(Tc, value(values, filterRelease));
+    filterEnvAmount = value(values, filterEnv) * 0.06f;
+
+    drive = value(values, driveAmount) / 10.0f;
+    lfoShape = choice(values, lfoWaveform);
+    noteGain = (1.5f - 0.5f * r) * 0.0008f * ((3.2f - osc2Mix) - 25.0f * noiseLevel);
+}
+
+//==============================================================================
+// Notes
+
+float SynthEngine::notePeriod(int note, int voiceIndex) const noexcept
+{
+    float period =
+        std::exp(static_cast<float>(note) * -semitoneLog + static_cast<float>(voiceIndex) * 0.002f) * basePeriod;
+
+    // A period that is no positive finite number (a runaway setting) would never fold.
+    if (!isFinitePositive(period))
+        period = shortestPeriod;
+
+    // Notes too high for either oscillator group play octaves lower.
+    while ((period < shortestPeriod || osc2Ratio * period < shortestPeriod) && isFinitePositive(period))
+        period += period;
+    return period;
+}
+
+float SynthEngine::cutoffKeyFactor(float period, int velocity) const noexcept
+{
+    return std::exp(static_cast<float>(velocity - neutralVelocity) * velocityAmount) * sampleRate / (period * pi);
+}
+
+void SynthEngine::noteOn(int note, int velocity) noexcept
+{
+    const int v = velocityOff ? fixedVelocity : velocity;
+    if (voiceCount == 1 && voices[0].note > 0)
+    {
+        legatoNoteOn(note, v);
+        return;
+    }
+
+    const int k = voiceCount == 1 ? 0 : pickVoice(note);
+    startNote(voices[static_cast<std::size_t>(k)], k, note, v);
+}
+
+// A key already sounding is retriggered on its own voice; otherwise the quietest voice
+// that is not attacking, the lower index winning ties, and voice 0 when all attack.
+int SynthEngine::pickVoice(int note) const noexcept
+{
+    const auto notAttacking = [](const Voice& voice) { return voice.ampEnvelope.target < envelopeAttackTarget; };
+
+    if (voices[0].note == note)
+        return 0;
+
+    int best = 0;
+    float bestScore =
+        voices[0].ampEnvelope.level < 100.0f && notAttacking(voices[0]) ? voices[0].ampEnvelope.level : 100.0f;
+    for (int j = 1; j < numVoices; ++j)
+    {
+        const Voice& voice = voices[static_cast<std::size_t>(j)];
+        if (voice.note == note)
+            return j;
+        if (bestScore > voice.ampEnvelope.level && notAttacking(voice))
+        {
+            best = j;
+            bestScore = voice.ampEnvelope.level;
+        }
+    }
+    return best;
+}
+
+// Semitones between the previous note and this one when the glide applies, else 0.
+float SynthEngine::glideDistance(int note) const noexcept
+{
+    if (lastNote <= 0)
+        return 0.0f;
+
+    const bool keyHeld = std::any_of(voices.begin(), voices.end(), [](const Voice& voice) { return voice.note > 0; });
+    if (glideMode == 2 || (glideMode == 1 && keyHeld))
+        return static_cast<float>(note - lastNote);
+    return 0.0f;
+}
+
+void SynthEngine::startNote(Voice& voice, int voiceIndex, int note, int velocity) noexcept
+{
+    const float period = notePeriod(note, voiceIndex);
+    voice.targetPeriod = period;
+    voice.period = std::max(shortestPeriod, period * std::pow(semitoneRatio, glideDistance(note) - glideBend));
+
+    lastNote = note;
+    voice.note = note;
+    panVoice(voice, note);
+
+    setBankAmplitude(voice.bank, static_cast<float>(velocity) * noteGain);
+    voice.osc2.amplitude = meanAmplitude(voice.bank) * osc2Mix;
+    voice.cutoffKeyFactor = cutoffKeyFactor(period, velocity);
+
+    if (bankVibrato == 0.0f && osc2Vibrato > 0.0f)
+        rephaseOsc2(voice);
+
+    startEnvelope(voice.ampEnvelope, ampAttackCoef, ampDecayCoef, ampSustain, ampReleaseCoef);
+    voice.ampEnvelope.level += noteStartLevel;
+    startEnvelope(voice.filterEnvelope, filterAttackCoef, filterDecayCoef, filterSustainLevel, filterReleaseCoef);
+    voice.filterEnvelope.level = noteStartLevel;
+}
+
+// On the pulse-width side of the vibrato, every note starts osc2 at a known phase
+// relative to the bank, so that its pulse-width sweep starts from a known width.
+void SynthEngine::rephaseOsc2(Voice& voice) noexcept
+{
+    const float offset = voice.period * pi / 6.0f;
+    const float bankPhase = meanIncrement(voice.bank) > 0.0f ? meanPhase(voice.bank) : pi;
+    voice.osc2.phase = wrapPhase(offset - bankPhase);
+}
+
+// Mono with a key down: the new note takes over voice 0 without a new attack and the
+// earlier notes move one place down the stack in voices 1 to 7.
+void SynthEngine::legatoNoteOn(int note, int velocity) noexcept
+{
+    pushMonoStack();
+    moveMonoVoice(note, velocity);
+}
+
+void SynthEngine::pushMonoStack() noexcept
+{
+    for (std::size_t k = numVoices - 1; k >= 1; --k)
+    {
+        releaseVoice(voices[k]);
+        voices[k].note = voices[k - 1].note;
+    }
+}
+
+void SynthEngine::moveMonoVoice(int note, int velocity) noexcept
+{
+    Voice& voice = voices[0];
+    const float period = notePeriod(note, 0);
+    voice.targetPeriod = period;
+    if (glideMode == 0)
+        voice.period = period;
+    voice.cutoffKeyFactor = cutoffKeyFactor(period, velocity);
+    voice.ampEnvelope.level += noteStartLevel;
+    voice.note = note;
+    panVoice(voice, note);
+}
+
+void SynthEngine::noteOff(int note) noexcept
+{
+    if (voiceCount == 1 && note == voices[0].note)
+        fallBackToHeldNote();
+
+    for (auto& voice : voices)
+    {
+        if (voice.note != note)
+            continue;
+        if (sustainPedal)
+        {
+            voice.note = -1;
+        }
+        else
+        {
+            releaseVoice(voice);
+            voice.note = 0;
+        }
+    }
+}
+
+// Mono: voice 0 returns to the most recent earlier key still down, without a new attack.
+void SynthEngine::fallBackToHeldNote() noexcept
+{
+    for (std::size_t j = 1; j < numVoices; ++j)
+    {
+        if (voices[j].note > 0)
+        {
+            const int heldNote = voices[j].note;
+            voices[j].note = 0;
+            moveMonoVoice(heldNote, neutralVelocity);
+            return;
+        }
+    }
+}
+
+//==============================================================================
+// Controllers
+
+void SynthEngine::controller(int number, int value) noexcept
+{
+    value = std::clamp(value, 0, 127);
+    switch (number)
+    {
+        case 1: modWheelVibrato = static_cast<float>(value * value) * 0.000005f; break;
+        case 64:
+            sustainPedal = value >= 64;
+            if (!sustainPedal)
+                noteOff(-1);
+            break;
+        case 74: cutoffCCOffset = static_cast<float>(value) * 0.02f; break;
+        case 75: cutoffCCOffset = static_cast<float>(value) * -0.03f; break;
+        default:
+            if (number >= 120)
+                allNotesOff();
+            break;
+    }
+
+    if (number == resonanceCC)
+        resonanceCCFactor = 154.0f / (154.0f - static_cast<float>(value));
+}
+
+void SynthEngine::allNotesOff() noexcept
+{
+    for (auto& voice : voices)
+        resetVoice(voice);
+    sustainPedal = false;
+}
+
+void SynthEngine::channelPressure(int value) noexcept
+{
+    value = std::clamp(value, 0, 127);
+    pressureLfoAmount = static_cast<float>(value * value) * 0.0001f;
+}
+
+void SynthEngine::pitchBend(int value) noexcept
+{
+    value = std::clamp(value, -8192, 8191);
+    pitchBendFactor = std::exp(static_cast<float>(value) * -0.000014102f);
+}
+
+//==============================================================================
+// Reset and set-up
+
+void SynthEngine::reset(float outputGainValue) noexcept
+{
+    for (auto& voice : voices)
+        resetVoice(voice);
+    pitchBendFactor = 1.0f;
+    sustainPedal = false;
+
+    const double rampSteps = sampleRate > 0.0f ? std::floor(static_cast<double>(sampleRate) * 0.05) : 0.0;
+    outputGain.reset(static_cast<int>(std::min(rampSteps, static_cast<double>(std::numeric_limits<int>::max()))));
+
+    lfoCountdown = 0;
+    lastNote = 0;
+    lfoPhase = 0.0f;
+    modWheelVibrato = 0.0f;
+    resonanceCCFactor = 1.0f;
+    pressureLfoAmount = 0.0f;
+    cutoffCCOffset = 0.0f;
+    if (smoothedCutoff < 0.005f)
+        smoothedCutoff = 0.0f;
+
+    outputGain.setCurrentAndTargetValue(outputGainValue);
+}
+
+void SynthEngine::setupFilters(bool resetFirst)
+{
+    const auto mode = ladderMode(filterType);
+    const juce::dsp::ProcessSpec spec{ static_cast<double>(sampleRate), 1, 1 };
+    for (auto& voice : voices)
+    {
+        if (resetFirst)
+            voice.filter.reset();
+        voice.filter.setMode(mode);
+        voice.filter.prepare(spec);
+    }
+}
+
+void SynthEngine::seedNoise(juce::int64 seed) noexcept
+{
+    noiseRandom.setSeed(seed);
+    noiseState = 0.0f;
+}
+
+//==============================================================================
+// Oscillator tuning, noise and modulation
+
+void SynthEngine::retune(Voice& voice) noexcept
+{
+    tuneBank(voice.bank, voice.period * pitchBendFactor);
+    tuneOscillator(voice.osc2, meanPeriod(voice.bank) * osc2Ratio);
+}
+
+// The modulation wheel adds vibrato to both groups; the vibrato control's positive side
+// moves both, its negative side only osc2.
+void SynthEngine::setVibrato(Voice& voice, float lfo) noexcept
+{
+    setBankRatio(voice.bank, (bankVibrato + modWheelVibrato) * lfo + 1.0f);
+    voice.osc2.ratio = (modWheelVibrato + osc2Vibrato) * lfo + 1.0f;
+}
+
+// Leaky-integrated white noise: a falling spectrum, shared by every voice.
+float SynthEngine::nextNoise() noexcept
+{
+    const float w = noiseRandom.nextFloat();
+    noiseState = (2.0f * w - 1.0f + noiseState) * 0.998f;
+    return noiseState * 0.054f * noiseLevel;
+}
+
+float SynthEngine::lfoValue(int shape, float phase) noexcept
+{
+    switch (shape)
+    {
+        case 1: return phase * 2.0f / twoPi - 1.0f;
+        case 2: return phase < pi ? 1.0f : -1.0f;
+        case 3: return (std::abs(phase * 2.0f / twoPi - 1.0f) - 0.5f) * 2.0f;
+        default: return std::sin(phase);
+    }
+}
+
+float SynthEngine::advanceLfo() noexcept
+{
+    lfoPhase = lfoPhase + lfoIncrement;
+    if (lfoPhase >= twoPi)
+        lfoPhase -= twoPi;
+    return lfoValue(lfoShape, lfoPhase);
+}
+
+float SynthEngine::filterCutoff(const Voice& voice) const noexcept
+{
+    const float cutoff = std::exp(voice.filterEnvelope.level * voice.filterEnvAmount + smoothedCutoff) *
+                         voice.cutoffKeyFactor / voice.pitchBendFactor;
+    return std::fmin(std::fmax(cutoff, 30.0f), 20000.0f); // NaN becomes 30 Hz
+}
+
+float SynthEngine::filterResonance(const Voice& voice) noexcept
+{
+    return clampToUnit(voice.resonance / 30.0f);
+}
+
+void SynthEngine::controlTick() noexcept
+{
+    lfoCountdown = controlInterval;
+    const float lfo = advanceLfo();
+
+    if (activeFilterType != filterType)
+    {
+        activeFilterType = filterType;
+        setupFilters(true);
+    }
+
+    const float cutoffTarget = (filterLfoAmount + pressureLfoAmount) * lfo + (cutoffBase + cutoffCCOffset);
+    smoothedCutoff = smoothedCutoff + (cutoffTarget - smoothedCutoff) * 0.005f;
+
+    for (auto& voice : voices)
+        if (isActive(voice))
+            updateVoiceAtTick(voice, lfo);
+}
+
+void SynthEngine::updateVoiceAtTick(Voice& voice, float lfo) noexcept
+{
+    setVibrato(voice, lfo);
+    voice.drive = drive;
+    glideStep(voice);
+    envelopeStep(voice.filterEnvelope);
+    voice.filter.setCutoffFrequencyHz(filterCutoff(voice));
+    voice.filter.setResonance(filterResonance(voice));
+    voice.filter.setDrive(std::clamp(drive * 0.5f, 1.0f, 10.0f));
+    retune(voice);
+}
+
+//==============================================================================
+// Rendering
+
+void SynthEngine::render(float* left, float* right, int numSamples) noexcept
+{
+    const std::uint32_t soundingAtStart = startRenderCall();
+
+    for (int done = 0; done < numSamples;)
+    {
+        if (lfoCountdown <= 1)
+        {
+            controlTick();
+            ++lfoCountdown; // the tick's own sample is counted down below like any other
+        }
+        const int length = std::min({ numSamples - done, lfoCountdown - 1, maxSegmentLength });
+        renderSegment(left + done, right != nullptr ? right + done : nullptr, length);
+        lfoCountdown -= length;
+        done += length;
+    }
+
+    cleanUpSilentVoices(soundingAtStart);
+    guardOutput(left, numSamples);
+    if (right != nullptr)
+        guardOutput(right, numSamples);
+}
+
+// Brings the sounding voices up to date with the engine; returns them as a bit mask.
+std::uint32_t SynthEngine::startRenderCall() noexcept
+{
+    std::uint32_t sounding = 0;
+    for (std::size_t i = 0; i < numVoices; ++i)
+    {
+        Voice& voice = voices[i];
+        if (!isActive(voice))
+            continue;
+        sounding |= 1u << i;
+        retune(voice);
+        voice.glideCoef = glideCoef;
+        voice.resonance = resonanceBase * resonanceCCFactor;
+        voice.pitchBendFactor = pitchBendFactor;
+        voice.filterEnvAmount = filterEnvAmount;
+    }
+    return sounding;
+}
+
+// Renders a stretch without control ticks, voice by voice: each voice adds its samples
+// to the sums in voice order, which gives the same sums as adding sample by sample.
+void SynthEngine::renderSegment(float* left, float* right, int numSamples) noexcept
+{
+    std::array<float, maxSegmentLength> noise;
+    std::array<float, maxSegmentLength> sumLeft{};
+    std::array<float, maxSegmentLength> sumRight{};
+
+    for (int i = 0; i < numSamples; ++i)
+        noise[static_cast<std::size_t>(i)] = nextNoise();
+
+    for (auto& voice : voices)
+        if (isActive(voice))
+            renderVoice(voice, noise.data(), sumLeft.data(), sumRight.data(), numSamples);
+
+    if (right != nullptr)
+    {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(numSamples); ++i)
+        {
+            const float gain = outputGain.getNextValue();
+            left[i] = sumLeft[i] * gain;
+            right[i] = sumRight[i] * gain;
+        }
+    }
+    else
+    {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(numSamples); ++i)
+        {
+            const float gain = outputGain.getNextValue();
+            left[i] = (sumLeft[i] * gain + sumRight[i] * gain) * 0.5f;
+        }
+    }
+}
+
+// Voices that fell silent during the call stop costing time. Voices already silent at its
+// start were cleaned up when they fell silent or were reset.
+void SynthEngine::cleanUpSilentVoices(std::uint32_t soundingAtStart) noexcept
+{
+    for (std::size_t i = 0; i < numVoices; ++i)
+        if ((soundingAtStart & (1u << i)) != 0 && !isActive(voices[i]))
+            silenceVoice(voices[i]);
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "engine/Voice.h"
+#include "parameters/ParameterTable.h"
+
+#include <array>
+#include <cstdint>
+
+// The sound engine: eight voices, the shared LFO and noise, controller state and the
+// output stage. Plain class, audio thread only. Its fields are the engine's records,
+// readable by tests and tools; only the member functions change them.
+class SynthEngine
+{
+public:
+    static constexpr int numVoices = 8;
+
+    SynthEngine();
+
+    // Recomputes every derived setting from plain parameter values.
+    void applyParameters(const Param::Values& values, float hostSampleRate) noexcept;
+
+    void noteOn(int note, int velocity) noexcept;
+    // note -1 releases every voice held by the sustain pedal.
+    void noteOff(int note) noexcept;
+    void controller(int number, int value) noexcept;
+    void channelPressure(int value) noexcept;
+    void pitchBend(int value) noexcept;
+
+    // Resets voices and controller state; the output gain snaps to outputGainValue.
+    void reset(float outputGainValue) noexcept;
+    void setupFilters(bool resetFirst);
+
+    // Renders numSamples samples, assigning (not adding); right may be null (mono).
+    void render(float* left, float* right, int numSamples) noexcept;
+
+    // Makes the noise, and with it every render, reproducible.
+    void seedNoise(juce::int64 seed) noexcept;
+
+    // The outputLevel parameter (decibels) as a gain; -100 dB and below is silence.
+    static float outputLevelGain(float decibels) noexcept;
+
+    // The cutoff (Hz) and resonance (0..1) the next control tick hands to a voice's filter.
+    float filterCutoff(const Voice& voice) const noexcept;
+    static float filterResonance(const Voice& voice) noexcept;
+
+    // The LFO's value at a phase (radians, 0..2 pi) for an lfoWaveform index.
+    static float lfoValue(int shape, float phase) noexcept;
+
+    float osc2Ratio = 1.0f;
+    float basePeriod = 0.0f;
+    float osc2Mix = 0.0f;
+    float noiseLevel = 0.0f;
+    float noteGain = 0.0f;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
+    float ampAttackCoef = 0.0f;
+    float ampDecayCoef = 0.0f;
+    float ampSustain = 0.0f;
+    float ampReleaseCoef = 0.0f;
+    int voiceCount = numVoices;
+    float velocityAmount = 0.0f;
+    bool velocityOff = false;
+    int controlInterval = 32;
+    float lfoIncrement = 0.0f;
+    float bankVibrato = 0.0f;
+    float osc2Vibrato = 0.0f;
+    int glideMode = 0;
+    float glideCoef = 1.0f;
+    float glideBend = 0.0f;
+    float cutoffBase = 0.0f;
+    float resonanceBase = 1.0f;
+    float filterLfoAmount = 0.0f;
+    int filterType = 0;
+    float drive = 0.0f;
+    int lfoShape = 0;
+    float filterAttackCoef = 0.0f;
+    float filterDecayCoef = 0.0f;
+    float filterSustainLevel = 0.0f;
+    float filterReleaseCoef = 0.0f;
+    float filterEnvAmount = 0.0f;
+    std::uint8_t resonanceCC = 71;
+    int lfoCountdown = 0;
+    float lfoPhase = 0.0f;
+    float modWheelVibrato = 0.0f;
+    float resonanceCCFactor = 1.0f;
+    float pressureLfoAmount = 0.0f;
+    float cutoffCCOffset = 0.0f;
+    float smoothedCutoff = 0.0f;
+    float pitchBendFactor = 1.0f;
+    float sampleRate = 44100.0f;
+    std::array<Voice, numVoices> voices;
+    juce::Random noiseRandom;
+    float noiseState = 0.0f;
+    bool sustainPedal = false;
+    int lastNote = 0;
+    int activeFilterType = -1; // matches no filter type: the first control tick sets the filters up
+
+private:
+    float notePeriod(int note, int voiceIndex) const noexcept;
+    int pickVoice(int note) const noexcept;
+    float glideDistance(int note) const noexcept;
+    float cutoffKeyFactor(float period, int velocity) const noexcept;
+    void startNote(Voice& voice, int voiceIndex, int note, int velocity) noexcept;
+    void legatoNoteOn(int note, int velocity) noexcept;
+    void pushMonoStack() noexcept;
+    void fallBackToHeldNote() noexcept;
+    void moveMonoVoice(int note, int velocity) noexcept;
+    void rephaseOsc2(Voice& voice) noexcept;
+    void allNotesOff() noexcept;
+
+    void retune(Voice& voice) noexcept;
+    void setVibrato(Voice& voice, float lfo) noexcept;
+    float nextNoise() noexcept;
+    float advanceLfo() noexcept;
+    void controlTick() noexcept;
+    void updateVoiceAtTick(Voice& voice, float lfo) noexcept;
+    std::uint32_t startRenderCall() noexcept;
+    void renderSegment(float* left, float* right, int numSamples) noexcept;
+    void cleanUpSilentVoices(std::uint32_t soundingAtStart) noexcept;
+};
