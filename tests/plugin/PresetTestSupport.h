@@ -1,0 +1,34 @@
+#pragma once
+
+#include "parameters/ParameterLayout.h"
+#include "plugin/PluginProcessor.h"
+
+// Plain parameter values of a processor, by index: units of the range, a choice's index.
+inline float parameterValue(NuboAudioProcessor& processor, Param::Index index)
+{
+    return processor.apvts.getRawParameterValue(allParameterIDs[static_cast<size_t>(index)].getParamID())->load();
+}
+
+inline void setParameter(NuboAudioProcessor& processor, Param::Index index, float plainValue)
+{
+    auto* parameter = processor.apvts.getParameter(allParameterIDs[static_cast<size_t>(index)].getParamID());
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+}
+
+// Moves every parameter away from its default, to one end of its range.
+inline void moveEveryParameterFromItsDefault(NuboAudioProcessor& processor)
+{
+    for (const auto& spec : Param::table)
+    {
+        auto* parameter = processor.apvts.getParameter(spec.id);
+        parameter->setValueNotifyingHost(spec.defaultValue == spec.end ? 0.0f : 1.0f);
+    }
+}
+
+inline Param::Values parameterValues(NuboAudioProcessor& processor)
+{
+    Param::Values values{};
+    for (int i = 0; i < Param::count; ++i)
+        values[static_cast<size_t>(i)] = parameterValue(processor, static_cast<Param::Index>(i));
+    return values;
+}

@@ -1,0 +1,220 @@
+#include "presets/PresetProperties.h"
+#include "tests/plugin/PresetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+constexpr juce::uint32 stateMagic = 0x21324356;
+
+juce::MemoryBlock savedState(NuboAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+
+juce::String textOf(const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8(static_cast<const char*>(block.getData()) + 8, static_cast<int>(block.getSize()) - 9);
+}
+
+juce::MemoryBlock blockOf(const juce::String& text, int lengthField, juce::uint32 magic = stateMagic)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt(static_cast<int>(magic));
+    out.writeInt(lengthField);
+    out.write(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeByte(0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock blockOf(const juce::String& text)
+{
+    return blockOf(text, static_cast<int>(text.getNumBytesAsUTF8()));
+}
+
+juce::MemoryBlock blockOf(const juce::XmlElement& document)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(document, block);
+    return block;
+}
+
+void restore(NuboAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
+juce::String rootProperty(NuboAudioProcessor& processor, const juce::String& name)
+{
+    return processor.apvts.state[name].toString();
+}
+
+const juce::String rootProperties[] = { PresetProperty::presetName, PresetProperty::presetType,
+                                        PresetProperty::presetIndex, PresetProperty::presetParamsDidChange,
+                                        PresetProperty::version };
+} // namespace
+
+TEST(State, AFreshInstanceSavesTheExactBlock)
+{
+    NuboAudioProcessor processor;
+    juce::MemoryBlock block(4000);
+    block.fillWith(0xab);
+    processor.getStateInformation(block);
+
+    const auto* bytes = static_cast<const juce::uint8*>(block.getData());
+    const auto size = block.getSize();
+    ASSERT_GT(size, 9u);
+    EXPECT_EQ((std::vector<int>(bytes, bytes + 4)), (std::vector<int>{ 0x56, 0x43, 0x32, 0x21 }));
+    EXPECT_EQ(juce::ByteOrder::littleEndianInt(bytes + 4), size - 9);
+    EXPECT_EQ(bytes[size - 1], 0);
+
+    const auto text = textOf(block);
+    EXPECT_FALSE(text.containsAnyOf(juce::String::charToString(0) + "\r\n"));
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PLUGIN version=\"1.2\">"
+                                "<Parameters presetName=\"Init\" presetType=\"0\" presetIndex=\"0\" "
+                                "presetParamsDidChange=\"0\" version=\"1.0.0\">"))
+        << text;
+
+    const auto document = juce::parseXML(text);
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->getNumChildElements(), 1);
+    const auto* tree = document->getChildByName("Parameters");
+    ASSERT_NE(tree, nullptr);
+    std::set<juce::String> ids;
+    for (const auto* entry : tree->getChildIterator())
+    {
+        EXPECT_EQ(entry->getTagName(), "PARAM");
+        ids.insert(entry->getStringAttribute("id"));
+    }
+    std::set<juce::String> expectedIds;
+    for (const auto& id : allParameterIDs)
+        expectedIds.insert(id.getParamID());
+    EXPECT_EQ(tree->getNumChildElements(), Param::count);
+    EXPECT_EQ(ids, expectedIds);
+}
+
+TEST(State, RestoringBringsBackEveryParameterAndTheRootProperties)
+{
+    NuboAudioProcessor source;
+    moveEveryParameterFromItsDefault(source);
+    source.apvts.state.setProperty(PresetProperty::presetName, "Round Trip", nullptr);
+    source.apvts.state.setProperty(PresetProperty::presetType, 1, nullptr);
+    source.apvts.state.setProperty(PresetProperty::presetIndex, 12, nullptr);
+    source.apvts.state.setProperty(PresetProperty::presetParamsDidChange, 1, nullptr);
+    source.apvts.state.setProperty(PresetProperty::version, "0.9.0", nullptr);
+    const auto block = savedState(source);
+    const auto expected = parameterValues(source);
+
+    NuboAudioProcessor fresh;
+    source.presetManager->loadPreset("Brassy", 5);
+    for (auto* target : { &fresh, &source })
+    {
+        target->parametersChanged = false;
+        restore(*target, block);
+
+        EXPECT_EQ(parameterValues(*target), expected);
+        std::vector<juce::String> root;
+        for (const auto& property : rootProperties)
+            root.push_back(rootProperty(*target, property));
+        EXPECT_EQ(root, (std::vector<juce::String>{ "Round Trip", "1", "12", "1", "0.9.0" }));
+        EXPECT_EQ(target->presetManager->getCurrentPreset(), "Round Trip");
+        EXPECT_TRUE(target->parametersChanged);
+        EXPECT_TRUE(target->resetRequested);
+    }
+}
+
+// Each block is offered to an instance whose "Filter Freq" is 42 and whose preset is
+// "Before"; a usable block brings the saved 61.5 and "Saved", anything else changes nothing.
+TEST(State, UnusableBlocksChangeNothingAndUsableOnesRestoreWhole)
+{
+    NuboAudioProcessor source;
+    setParameter(source, Param::filterFreq, 61.5f);
+    source.apvts.state.setProperty(PresetProperty::presetName, "Saved", nullptr);
+    const auto valid = savedState(source);
+    const auto text = textOf(valid);
+    const int length = static_cast<int>(text.getNumBytesAsUTF8());
+    const auto tree = text.fromFirstOccurrenceOf("?> ", false, false)
+                          .fromFirstOccurrenceOf(">", false, false)
+                          .upToLastOccurrenceOf("</PLUGIN>", false, false);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        bool restores;
+    };
+    std::vector<Case> cases{
+        { "other magic number", blockOf(text, length, stateMagic + 1), false },
+        { "length 0", blockOf(text, 0), false },
+        { "negative length", blockOf(text, -5), false },
+        { "length beyond the data", blockOf(text, length + 1000), true },
+        { "length cutting only closing tags", blockOf(text, length - 5), true },
+        { "length cutting into the tree", blockOf(text, length - 40), false },
+        { "not XML", blockOf("no XML at all"), false },
+        { "other root", blockOf(text.replace("PLUGIN", "STATE")), false },
+        { "root in lower case", blockOf(text.replace("PLUGIN", "plugin")), true },
+        { "no child", blockOf("<PLUGIN version=\"1.2\"/>"), false },
+        { "child named otherwise", blockOf(text.replace("Parameters", "Settings")), false },
+        { "child in lower case", blockOf(text.replace("Parameters", "parameters")), true },
+        { "bare parameter tree", blockOf(tree), false },
+        { "other version", blockOf(text.replace("version=\"1.2\"", "version=\"0.1\"")), true },
+        { "no version", blockOf(text.replace("PLUGIN version=\"1.2\"", "PLUGIN")), true },
+    };
+    for (size_t size = 0; size <= 8; ++size)
+        cases.push_back({ "8 bytes or less", juce::MemoryBlock(valid.getData(), size), false });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NuboAudioProcessor target;
+        setParameter(target, Param::filterFreq, 42.0f);
+        target.apvts.state.setProperty(PresetProperty::presetName, "Before", nullptr);
+        target.parametersChanged = false;
+        target.resetRequested = false;
+        const auto stateBefore = target.apvts.state;
+
+        restore(target, c.block);
+
+        EXPECT_EQ(parameterValue(target, Param::filterFreq), c.restores ? 61.5f : 42.0f);
+        EXPECT_EQ(target.presetManager->getCurrentPreset(), c.restores ? "Saved" : "Before");
+        EXPECT_EQ(target.apvts.state == stateBefore, !c.restores);
+        EXPECT_EQ(target.apvts.state.getType().toString(), "Parameters");
+        EXPECT_EQ(target.parametersChanged.load(), c.restores);
+        EXPECT_EQ(target.resetRequested.load(), c.restores);
+    }
+}
+
+// A damaged tree must not leave some parameters at the values they had before the
+// restore: every parameter ends up defined by the block.
+TEST(State, ARestoreSetsEveryParameterEvenFromADamagedTree)
+{
+    NuboAudioProcessor source;
+    setParameter(source, Param::filterFreq, 61.5f);
+    const auto document = juce::parseXML(textOf(savedState(source)));
+    auto* tree = document->getChildByName("Parameters");
+    const auto entry = [tree](const char* id) { return tree->getChildByAttribute("id", id); };
+    tree->removeChildElement(entry("oscTune"), true);
+    entry("filterReso")->setAttribute("value", "nan");
+    entry("driveAmount")->setAttribute("value", "1e300");
+    entry("filterType")->setAttribute("value", "-7");
+    entry("glideBend")->removeAttribute("value");
+
+    NuboAudioProcessor target;
+    moveEveryParameterFromItsDefault(target);
+    restore(target, blockOf(*document));
+
+    auto expected = parameterValues(source);
+    expected[Param::oscTune] = Param::table[Param::oscTune].defaultValue;
+    expected[Param::filterReso] = Param::table[Param::filterReso].defaultValue;
+    expected[Param::driveAmount] = Param::table[Param::driveAmount].end;
+    expected[Param::filterType] = Param::table[Param::filterType].start;
+    expected[Param::glideBend] = Param::table[Param::glideBend].defaultValue;
+    EXPECT_EQ(parameterValues(target), expected);
+
+    const auto resaved = juce::parseXML(textOf(savedState(target)));
+    EXPECT_EQ(resaved->getChildByName("Parameters")->getNumChildElements(), Param::count);
+}
