@@ -1,0 +1,47 @@
+#include "tests/fuzz/FuzzChecks.h"
+
+#include <gtest/gtest.h>
+
+// The fuzzers' corpus of state blocks and preset files, replayed through the same checks
+// in every build: each input either changes nothing or loads as a whole, usable tree.
+namespace
+{
+juce::Array<juce::File> corpus(const char* name)
+{
+    const auto folder = juce::File(__FILE__).getParentDirectory().getSiblingFile("fuzz/corpus").getChildFile(name);
+    return folder.findChildFiles(juce::File::findFiles, false);
+}
+} // namespace
+
+TEST(StateCorpus, EveryStateBlockChangesNothingOrRestoresWhole)
+{
+    NuboAudioProcessor processor;
+    const auto files = corpus("state");
+    ASSERT_FALSE(files.isEmpty());
+    for (const auto& file : files)
+    {
+        juce::MemoryBlock block;
+        ASSERT_TRUE(file.loadFileAsData(block));
+        EXPECT_EQ(FuzzChecks::checkStateBlock(processor, block.getData(), block.getSize()), "") << file.getFileName();
+    }
+}
+
+TEST(StateCorpus, EveryPresetFileChangesNothingOrLoadsWhole)
+{
+    NuboAudioProcessor processor;
+    const auto folder =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("nubo-corpus", "", false);
+    {
+        Service::PresetManager presets(processor.apvts, processor.factoryPresets, folder);
+        const auto files = corpus("preset");
+        ASSERT_FALSE(files.isEmpty());
+        for (const auto& file : files)
+        {
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE(file.loadFileAsData(bytes));
+            EXPECT_EQ(FuzzChecks::checkPresetFile(processor, presets, bytes.getData(), bytes.getSize()), "")
+                << file.getFileName();
+        }
+    }
+    folder.deleteRecursively();
+}
