@@ -57,29 +57,30 @@ void PresetManager::loadPreset(const juce::String& name, int position)
 
     currentPreset.setValue(juce::String());
     if (position >= 0 && position < static_cast<int>(factoryPresets.size()))
-        loadFactoryPreset(factoryPresets[static_cast<size_t>(position)], position);
+        loadFactoryPreset(name, factoryPresets[static_cast<size_t>(position)], position);
     else if (!loadUserPreset(name))
         return;
 
     currentPreset.setValue(name);
 }
 
-void PresetManager::loadFactoryPreset(const Preset& preset, int position)
+void PresetManager::loadFactoryPreset(const juce::String& name, const Preset& preset, int position)
 {
     auto document = apvts.state.createXml();
     if (document == nullptr)
         return;
     if (PresetDocument::hasTag(*document, apvts.state.getType().toString()))
-        applyFactoryValues(*document, preset, position);
+        applyFactoryValues(*document, name, preset, position);
 
     auto tree = juce::ValueTree::fromXml(*document);
     referenceTree = tree.createCopy();
     apvts.replaceState(tree);
 }
 
-void PresetManager::applyFactoryValues(juce::XmlElement& document, const Preset& preset, int position) const
+void PresetManager::applyFactoryValues(juce::XmlElement& document, const juce::String& name, const Preset& preset,
+                                       int position) const
 {
-    document.setAttribute(PresetProperty::presetName, juce::String(preset.name));
+    document.setAttribute(PresetProperty::presetName, name);
     document.setAttribute(PresetProperty::presetIndex, position);
     document.setAttribute(PresetProperty::presetType, 0);
     document.setAttribute(PresetProperty::presetParamsDidChange, 0);

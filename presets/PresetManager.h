@@ -90,9 +90,10 @@ public:
     const std::vector<Preset> factoryPresets;
 
 private:
-    void loadFactoryPreset(const Preset& preset, int position);
+    void loadFactoryPreset(const juce::String& name, const Preset& preset, int position);
     bool loadUserPreset(const juce::String& name);
-    void applyFactoryValues(juce::XmlElement& document, const Preset& preset, int position) const;
+    void applyFactoryValues(juce::XmlElement& document, const juce::String& name, const Preset& preset,
+                            int position) const;
     bool isFactoryPresetName(const juce::String& name) const;
     int positionOfCurrentPreset(const juce::StringArray& presets) const;
     void bindCurrentPreset(juce::ValueTree& tree);
