@@ -1,13 +1,250 @@
 #include "plugin/PluginEditor.h"
 
 #include "plugin/PluginProcessor.h"
+#include "resources/Assets.h"
 
-NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner) : juce::AudioProcessorEditor(owner)
+namespace
 {
-    setSize(1064, 604);
+constexpr float minimumScale = 0.5f;
+constexpr float maximumScale = 4.0f;
+constexpr int gap = 5;
+constexpr int repaintTimerIntervalMs = 100;
+constexpr int ticksPerWaveformRepaint = 3;
+
+juce::String id(Param::Index index)
+{
+    return allParameterIDs[static_cast<size_t>(index)].getParamID();
+}
+} // namespace
+
+NuboAudioProcessorEditor::DefaultLookAndFeel::DefaultLookAndFeel()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+}
+
+NuboAudioProcessorEditor::DefaultLookAndFeel::~DefaultLookAndFeel()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+// Editors of several plug-in instances may open at once: the lock makes finding and
+// creating the shared instance one step. The last editor to let go uninstalls it.
+std::shared_ptr<NuboAudioProcessorEditor::DefaultLookAndFeel> NuboAudioProcessorEditor::DefaultLookAndFeel::obtain()
+{
+    static juce::SpinLock lock;
+    static std::weak_ptr<DefaultLookAndFeel> shared;
+
+    const juce::SpinLock::ScopedLockType scopedLock(lock);
+    if (auto live = shared.lock())
+        return live;
+    auto created = std::make_shared<DefaultLookAndFeel>();
+    shared = created;
+    return created;
+}
+
+NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
+    : juce::AudioProcessorEditor(owner), audioProcessor(owner), defaultLookAndFeel(DefaultLookAndFeel::obtain()),
+      presetPanel(*owner.presetManager, owner.apvts),
+      vibratoAttachment(owner.apvts, id(Param::vibrato), vibratoKnob.slider),
+      noiseAttachment(owner.apvts, id(Param::noise), noiseKnob.slider),
+      oscTuneAttachment(owner.apvts, id(Param::oscTune), oscTuneKnob.slider),
+      oscFineAttachment(owner.apvts, id(Param::oscFine), oscFineKnob.slider),
+      oscMixAttachment(owner.apvts, id(Param::oscMix), oscMixKnob.slider),
+      glideModeAttachment(owner.apvts, id(Param::glideMode), glideModeKnob.slider),
+      glideRateAttachment(owner.apvts, id(Param::glideRate), glideRateKnob.slider),
+      glideBendAttachment(owner.apvts, id(Param::glideBend), glideBendKnob.slider),
+      lfoRateAttachment(owner.apvts, id(Param::lfoRate), lfoRateKnob.slider),
+      lfoWaveformAttachment(owner.apvts, id(Param::lfoWaveform), lfoWaveformKnob.slider),
+      envAttackAttachment(owner.apvts, id(Param::envAttack), envAttackSlider.slider),
+      envDecayAttachment(owner.apvts, id(Param::envDecay), envDecaySlider.slider),
+      envSustainAttachment(owner.apvts, id(Param::envSustain), envSustainSlider.slider),
+      envReleaseAttachment(owner.apvts, id(Param::envRelease), envReleaseSlider.slider),
+      filterLFOAttachment(owner.apvts, id(Param::filterLFO), filterLFOKnob.slider),
+      filterResoAttachment(owner.apvts, id(Param::filterReso), filterResoKnob.slider),
+      filterVelocityAttachment(owner.apvts, id(Param::filterVelocity), filterVelocityKnob.slider),
+      filterFreqAttachment(owner.apvts, id(Param::filterFreq), filterFreqKnob.slider),
+      filterTypeAttachment(owner.apvts, id(Param::filterType), filterTypeKnob.slider),
+      filterEnvAttachment(owner.apvts, id(Param::filterEnv), filterEnvKnob.slider),
+      filterAttackAttachment(owner.apvts, id(Param::filterAttack), filterAttackSlider.slider),
+      filterDecayAttachment(owner.apvts, id(Param::filterDecay), filterDecaySlider.slider),
+      filterSustainAttachment(owner.apvts, id(Param::filterSustain), filterSustainSlider.slider),
+      filterReleaseAttachment(owner.apvts, id(Param::filterRelease), filterReleaseSlider.slider),
+      outputLevelAttachment(owner.apvts, id(Param::outputLevel), outputLevelKnob.slider),
+      polyModeAttachment(owner.apvts, id(Param::polyMode), polyModeButton.button),
+      octaveAttachment(owner.apvts, id(Param::octave), octaveKnob.slider),
+      tuningAttachment(owner.apvts, id(Param::tuning), tuningKnob.slider),
+      driveAmountAttachment(owner.apvts, id(Param::driveAmount), driveAmountKnob.slider)
+{
+    startTimer(repaintTimerIntervalMs);
+
+    mainContainer.setBounds(0, 0, designWidth, designHeight);
+    mainContainer.image = juce::ImageCache::getFromMemory(Assets::logoImage, Assets::logoImageSize);
+    mainContainer.imagePosition = { 0, 555 };
+    addAndMakeVisible(mainContainer);
+
+    presetContainer.setBounds(5, 5, 533, 115);
+    presetContainer.setVisible(true);
+    presetPanel.setBounds(0, 0, presetContainer.getWidth() - 2, presetContainer.getHeight() - 2);
+    presetPanel.presetList.setLookAndFeel(&lookAndFeelPresetList);
+    presetContainer.addAndMakeVisible(presetPanel);
+    mainContainer.addAndMakeVisible(presetContainer);
+
+    layOutContainers();
+
+    setResizeLimits(designWidth / 2, designHeight / 2, designWidth * 4, designHeight * 4);
+    setResizable(true, hostType.isGarageBand() || hostType.isLogic());
+    getConstrainer()->setFixedAspectRatio(static_cast<double>(designWidth) / designHeight);
+    setSize(designWidth, designHeight);
+}
+
+NuboAudioProcessorEditor::~NuboAudioProcessorEditor()
+{
+    stopTimer();
+}
+
+void NuboAudioProcessorEditor::layOutContainers()
+{
+    vibratoNoiseContainer.setBounds(5, presetContainer.getBottom() + gap, 314, 130);
+    oscContainer.setBounds(vibratoNoiseContainer.getX(), vibratoNoiseContainer.getBottom(), 314, 145);
+    glideContainer.setBounds(oscContainer.getX(), oscContainer.getBottom() + gap, 314, 145);
+    lfoContainer.setBounds(vibratoNoiseContainer.getRight() + gap, presetContainer.getBottom() + gap, 212, 145);
+    envContainer.setBounds(lfoContainer.getX(), lfoContainer.getBottom() + gap, 212, 325);
+    masterContainer.setBounds(lfoContainer.getRight() + gap, 5, 518, 265);
+    filterContainer.setBounds(masterContainer.getX(), masterContainer.getBottom() + gap, 518, 325);
+
+    oscContainer.title = "OSC 2";
+    glideContainer.title = "GLIDE";
+    lfoContainer.title = "LFO";
+    envContainer.title = "ENV";
+    filterContainer.title = "FILTER";
+    for (auto* framed : { &oscContainer, &glideContainer, &lfoContainer, &envContainer, &filterContainer })
+        framed->drawFrame = true;
+
+    vibratoKnob.label = "Vibrato";
+    noiseKnob.label = "Noise";
+    addControls(vibratoNoiseContainer, { &vibratoKnob, &noiseKnob });
+
+    oscTuneKnob.label = "Tune";
+    oscFineKnob.label = "Fine";
+    oscMixKnob.label = "Osc Mix";
+    addControls(oscContainer, { &oscTuneKnob, &oscFineKnob, &oscMixKnob });
+
+    glideModeKnob.label = "Mode";
+    glideModeKnob.setLookAndFeel(&lookAndFeelDetent);
+    glideRateKnob.label = "Rate";
+    glideBendKnob.label = "Bend";
+    addControls(glideContainer, { &glideModeKnob, &glideRateKnob, &glideBendKnob });
+
+    lfoRateKnob.label = "LFO";
+    lfoWaveformKnob.label = "Waveform";
+    lfoWaveformKnob.setLookAndFeel(&lookAndFeelDetent);
+    addControls(lfoContainer, { &lfoRateKnob, &lfoWaveformKnob });
+
+    envAttackSlider.label = "A";
+    envDecaySlider.label = "D";
+    envSustainSlider.label = "S";
+    envReleaseSlider.label = "R";
+    addControls(envContainer, { &envAttackSlider, &envDecaySlider, &envSustainSlider, &envReleaseSlider });
+
+    outputLevelKnob.label = "Volume";
+    polyModeButton.label = "Poly";
+    polyModeButton.button.setClickingTogglesState(true);
+    octaveKnob.label = "Octave";
+    octaveKnob.setLookAndFeel(&lookAndFeelDetent);
+    tuningKnob.label = "Tune";
+    driveAmountKnob.label = "Drive";
+    driveAmountKnob.showWaveform = true;
+    driveAmountKnob.defaultBounds = { 0, 0, 200, 240 };
+    addControls(masterContainer, { &outputLevelKnob, &polyModeButton, &octaveKnob, &tuningKnob, &driveAmountKnob });
+
+    filterLFOKnob.label = "LFO Amount";
+    filterResoKnob.label = "Resonance";
+    filterVelocityKnob.label = "Velocity";
+    filterFreqKnob.label = "Filter Amt";
+    filterTypeKnob.label = "Filter Type";
+    filterTypeKnob.setLookAndFeel(&lookAndFeelDetent);
+    filterEnvKnob.label = "Env";
+    filterAttackSlider.label = "A";
+    filterDecaySlider.label = "D";
+    filterSustainSlider.label = "S";
+    filterReleaseSlider.label = "R";
+    addControls(filterContainer, { &filterLFOKnob, &filterResoKnob, &filterVelocityKnob, &filterFreqKnob,
+                                   &filterTypeKnob, &filterEnvKnob, &filterAttackSlider, &filterDecaySlider,
+                                   &filterSustainSlider, &filterReleaseSlider });
+}
+
+void NuboAudioProcessorEditor::addControls(Container& container, std::initializer_list<juce::Component*> controls)
+{
+    container.setVisible(true);
+    for (auto* control : controls)
+        container.addAndMakeVisible(control);
+    mainContainer.addAndMakeVisible(container);
 }
 
 void NuboAudioProcessorEditor::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(0xff1b4659));
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+    copyNewestSamples();
+}
+
+// The oscilloscope shows the right channel of a stereo bus, the only one of a mono bus.
+// OutputHistory's lock keeps the copy safe while prepareToPlay replaces the ring.
+void NuboAudioProcessorEditor::copyNewestSamples()
+{
+    const auto* bus = audioProcessor.getBus(false, 0);
+    if (bus == nullptr || bus->getNumberOfChannels() == 0)
+        return;
+
+    const int channel = bus->getNumberOfChannels() == 1 ? 0 : 1;
+    auto& display = driveAmountKnob.waveformDisplay;
+    audioProcessor.outputHistory.copyNewest(channel, display.samples.data(), display.numSamples);
+}
+
+void NuboAudioProcessorEditor::resized()
+{
+    const float scale =
+        juce::jlimit(minimumScale, maximumScale, static_cast<float>(getWidth()) / static_cast<float>(designWidth));
+    mainContainer.setTransform(juce::AffineTransform::scale(scale));
+
+    vibratoKnob.setBounds(50, 5, 100, 120);
+    noiseKnob.setBounds(152, 5, 100, 120);
+    oscTuneKnob.setBounds(5, 5, 100, 120);
+    oscFineKnob.setBounds(107, 5, 100, 120);
+    oscMixKnob.setBounds(209, 5, 100, 120);
+    glideModeKnob.setBounds(5, 5, 100, 120);
+    glideRateKnob.setBounds(107, 5, 100, 120);
+    glideBendKnob.setBounds(209, 5, 100, 120);
+    lfoRateKnob.setBounds(5, 5, 100, 120);
+    lfoWaveformKnob.setBounds(107, 5, 100, 120);
+    envAttackSlider.setBounds(23, 5, 40, 300);
+    envDecaySlider.setBounds(65, 5, 40, 300);
+    envSustainSlider.setBounds(107, 5, 40, 300);
+    envReleaseSlider.setBounds(149, 5, 40, 300);
+    filterLFOKnob.setBounds(5, 30, 100, 120);
+    filterResoKnob.setBounds(107, 30, 100, 120);
+    filterVelocityKnob.setBounds(209, 30, 100, 120);
+    filterFreqKnob.setBounds(5, 180, 100, 120);
+    filterTypeKnob.setBounds(107, 180, 100, 120);
+    filterEnvKnob.setBounds(209, 180, 100, 120);
+    filterAttackSlider.setBounds(334, 5, 40, 300);
+    filterDecaySlider.setBounds(376, 5, 40, 300);
+    filterSustainSlider.setBounds(418, 5, 40, 300);
+    filterReleaseSlider.setBounds(460, 5, 40, 300);
+    outputLevelKnob.setBounds(masterContainer.getWidth() - 102, 5, 100, 120);
+    polyModeButton.setTopLeftPosition(15, 120);
+    octaveKnob.setBounds(50, 140, 100, 120);
+    tuningKnob.setBounds(340, 140, 100, 120);
+    driveAmountKnob.setBounds(driveAmountKnob.defaultBounds.withPosition(145, 5));
+}
+
+// Every third tick (300 ms) repaints the oscilloscope; painting the editor behind it
+// refreshes its samples first.
+void NuboAudioProcessorEditor::timerCallback()
+{
+    const int tick = timerTicks++;
+    if (tick < ticksPerWaveformRepaint - 1)
+        return;
+    timerTicks = 0;
+    if (driveAmountKnob.showWaveform)
+        driveAmountKnob.waveformDisplay.repaint();
 }

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "plugin/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
+#include "presets/PresetManager.h"
+#include "tests/plugin/PresetTestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace juce
+{
+// JUCE's own dispatcher of the Linux message queue (juce_events); tests run it to
+// deliver async callbacks such as a dialog's result.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+// Delivers every message posted so far (async updates, callAsync, dialog results).
+inline void deliverPendingMessages()
+{
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
+}
+
+// A processor whose preset manager uses a fresh temporary preset folder, removed at the end.
+struct ProcessorWithPresetFolder
+{
+    ProcessorWithPresetFolder()
+        : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                   .getNonexistentChildFile("nubo-ui-test", "", false)),
+          folder(root.getChildFile("Presets"))
+    {
+        usePresetFolder(folder);
+    }
+
+    ~ProcessorWithPresetFolder() { root.deleteRecursively(); }
+
+    void usePresetFolder(const juce::File& presetFolder)
+    {
+        processor.presetManager =
+            std::make_unique<Service::PresetManager>(processor.apvts, processor.factoryPresets, presetFolder);
+    }
+
+    Service::PresetManager& manager() { return *processor.presetManager; }
+
+    NuboAudioProcessor processor;
+    const juce::File root;
+    const juce::File folder;
+};
+
+// Whether two colours differ by at most `tolerance` in every channel.
+inline bool near(juce::Colour a, juce::Colour b, int tolerance = 2)
+{
+    return std::abs(a.getRed() - b.getRed()) <= tolerance && std::abs(a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs(a.getBlue() - b.getBlue()) <= tolerance && std::abs(a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+inline ::testing::AssertionResult hasColour(const juce::Image& image, int x, int y, juce::Colour expected,
+                                            int tolerance = 2)
+{
+    const auto actual = image.getPixelAt(x, y);
+    if (near(actual, expected, tolerance))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString(true)
+                                         << ", expected " << expected.toDisplayString(true);
+}
+
+// Writes a parameter's value into the parameter tree, as the tree's timer does after a
+// parameter moves.
+inline void setTreeValue(NuboAudioProcessor& processor, Param::Index index, float plainValue)
+{
+    processor.apvts.state.getChildWithProperty("id", allParameterIDs[static_cast<size_t>(index)].getParamID())
+        .setProperty("value", plainValue, nullptr);
+}

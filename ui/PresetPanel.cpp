@@ -1,0 +1,379 @@
+#include "ui/PresetPanel.h"
+
+#include "presets/PresetProperties.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+constexpr int versionLineHeight = 20;
+constexpr int buttonWidth = 50;
+constexpr int buttonHeight = 20;
+constexpr int buttonGap = 5;
+constexpr int stepButtonWidth = 30;
+constexpr int itemsPerColumn = 17;
+constexpr size_t maxNameBytes = sizeof(Preset::name) - 1;
+
+const juce::String presetFolderHint = "Check that the preset folder exists and can be written to:\n";
+
+juce::String quoted(const juce::String& name)
+{
+    return "\"" + name + "\"";
+}
+
+juce::String describeInvalidName(const juce::String& name)
+{
+    if (name.isEmpty())
+        return "Please enter a name for the preset.";
+    if (name.getNumBytesAsUTF8() > maxNameBytes)
+        return "Preset names can be at most " + juce::String(maxNameBytes) + " characters long.";
+    return quoted(name) + " can't be used as a preset name. Names can't contain / \\ : * ? \" < > |, "
+                          "control characters or \"..\", and can't start with a point.";
+}
+
+juce::ValueTree rootOf(juce::ValueTree tree)
+{
+    while (tree.getParent().isValid())
+        tree = tree.getParent();
+    return tree;
+}
+} // namespace
+
+PresetPanel::PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state)
+    : presetManager(manager), apvts(state)
+{
+    configureButton(saveButton, "Save");
+    configureButton(deleteButton, "Delete");
+    configureButton(previousPresetButton, "<");
+    configureButton(nextPresetButton, ">");
+
+    presetList.setTextWhenNothingSelected("-- No Preset Selected --");
+    presetList.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible(presetList);
+    presetList.addListener(this);
+
+    apvts.state.addListener(this);
+
+    presetModified = std::atoi(apvts.state[PresetProperty::presetParamsDidChange].toString().toRawUTF8()) == 1;
+    rebuildPresetList();
+}
+
+PresetPanel::~PresetPanel()
+{
+    delete openDialog.getComponent();
+    for (auto* button : { &saveButton, &deleteButton, &previousPresetButton, &nextPresetButton })
+        button->removeListener(this);
+    presetList.removeListener(this);
+    apvts.state.removeListener(this);
+}
+
+void PresetPanel::configureButton(juce::Button& button, const juce::String& text)
+{
+    button.setButtonText(text);
+    button.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    addAndMakeVisible(button);
+    button.addListener(this);
+}
+
+void PresetPanel::paint(juce::Graphics& g)
+{
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+    g.setFont(17.0f);
+    g.setColour(juce::Colours::whitesmoke);
+
+    versionText = " v." + juce::String(JucePlugin_VersionString) + "  ";
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_VST3)
+        versionText << "VST3";
+    g.drawText(versionText, 0, 0, getWidth(), versionLineHeight, juce::Justification::right, true);
+}
+
+// The box spans the bar under the version line; "<" and ">" sit at the bottom left,
+// "Delete" and "Save" at the bottom right.
+void PresetPanel::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int buttonY = h - 30;
+    presetList.setBounds(0, versionLineHeight, w, h / 2);
+    saveButton.setBounds(w - buttonWidth, buttonY, buttonWidth, buttonHeight);
+    deleteButton.setBounds(saveButton.getX() - buttonWidth - buttonGap, buttonY, buttonWidth, buttonHeight);
+    previousPresetButton.setBounds(0, buttonY, stepButtonWidth, buttonHeight);
+    nextPresetButton.setBounds(stepButtonWidth + buttonGap, buttonY, stepButtonWidth, buttonHeight);
+}
+
+// Lists the factory presets, then the user preset files, each kind in its own sub-menu;
+// item IDs are list positions plus one. Selects the current preset (the last entry of
+// that name, else the first entry) and shows the modified marker when it is set.
+void PresetPanel::rebuildPresetList()
+{
+    presetList.clear(juce::dontSendNotification);
+
+    struct Entry
+    {
+        juce::String name;
+        bool isFactory;
+    };
+    std::vector<Entry> entries;
+    for (const auto& preset : presetManager.factoryPresets)
+        entries.push_back({ preset.name, preset.isFactory });
+    for (const auto& name : presetManager.getUserPresets())
+        entries.push_back({ name, false });
+
+    const auto current = presetManager.getCurrentPreset();
+    juce::PopupMenu factoryMenu, userMenu;
+    int factoryItems = 0, userItems = 0;
+    int selected = 0;
+
+    presetList.getRootMenu()->addSectionHeader("Presets");
+    for (size_t position = 0; position < entries.size(); ++position)
+    {
+        const auto& entry = entries[position];
+        auto& count = entry.isFactory ? factoryItems : userItems;
+        juce::PopupMenu::Item item(entry.name);
+        item.itemID = static_cast<int>(position) + 1;
+        item.shouldBreakAfter = ++count % itemsPerColumn == 0;
+        (entry.isFactory ? factoryMenu : userMenu).addItem(std::move(item));
+        if (entry.name == current)
+            selected = static_cast<int>(position);
+    }
+    presetList.getRootMenu()->addSubMenu("Factory", factoryMenu, true);
+    presetList.getRootMenu()->addSubMenu("User", userMenu, true);
+
+    selectPosition(selected);
+    if (presetModified)
+        presetList.setText(current + modifiedMarker, juce::dontSendNotification);
+}
+
+void PresetPanel::selectPosition(int position)
+{
+    presetList.setSelectedId(presetList.getItemId(position), juce::dontSendNotification);
+}
+
+void PresetPanel::showCurrentPreset()
+{
+    const auto name = presetManager.getCurrentPreset();
+    presetList.setText(presetModified ? name + modifiedMarker : name, juce::dontSendNotification);
+}
+
+void PresetPanel::buttonClicked(juce::Button* button)
+{
+    if (button == &previousPresetButton)
+        selectPosition(presetManager.loadPreviousPreset());
+    if (button == &nextPresetButton)
+        selectPosition(presetManager.loadNextPreset());
+    if (button == &saveButton)
+        askForNameAndSave();
+    if (button == &deleteButton)
+        confirmAndDelete();
+}
+
+void PresetPanel::comboBoxChanged(juce::ComboBox* box)
+{
+    presetModified = false;
+    int index = presetList.getSelectedItemIndex();
+    if (presetList.getText() != presetList.getItemText(index))
+        index = -1;
+    const int selectedId = presetList.getSelectedId();
+
+    if (box == &presetList)
+    {
+        presetManager.loadPreset(index >= 0 ? presetList.getItemText(index) : juce::String(), index);
+        presetList.setSelectedId(selectedId, juce::dontSendNotification);
+    }
+}
+
+// The tree can be replaced on the host's thread (a state restore); the box is only
+// touched on the message thread.
+void PresetPanel::onMessageThread(std::function<void()> action)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        action();
+        return;
+    }
+    juce::MessageManager::callAsync(
+        [self = juce::Component::SafePointer<PresetPanel>(this), action]
+        {
+            if (self != nullptr)
+                action();
+        });
+}
+
+void PresetPanel::valueTreeRedirected(juce::ValueTree&)
+{
+    onMessageThread(
+        [this]
+        {
+            presetModified = false;
+            showCurrentPreset();
+        });
+}
+
+void PresetPanel::valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property)
+{
+    onMessageThread(
+        [this, tree, property]
+        {
+            if (isModification(tree, property))
+                markModified(tree);
+        });
+}
+
+// A change is a modification unless the loaded factory preset holds a value within
+// changeTolerance for the same parameter. Root properties have no "id" and always count.
+bool PresetPanel::isModification(const juce::ValueTree& tree, const juce::Identifier& property) const
+{
+    if (presetModified)
+        return false;
+
+    const auto& reference = presetManager.referenceTree;
+    if (!reference.isValid())
+        return true;
+
+    const auto id = tree["id"].toString();
+    for (const auto& child : reference)
+    {
+        if (child["id"].toString() != id)
+            continue;
+        const auto referenceValue = static_cast<float>(child["value"].toString().getDoubleValue());
+        const auto newValue = static_cast<float>(tree[property].toString().getDoubleValue());
+        return std::abs(referenceValue - newValue) >= changeTolerance;
+    }
+    return true;
+}
+
+void PresetPanel::markModified(juce::ValueTree tree)
+{
+    presetModified = true;
+    showCurrentPreset();
+    rootOf(tree).setPropertyExcludingListener(this, PresetProperty::presetParamsDidChange, 1, nullptr);
+}
+
+void PresetPanel::setRootProperty(const juce::Identifier& property, const juce::var& value)
+{
+    apvts.state.setPropertyExcludingListener(this, property, value, nullptr);
+}
+
+bool PresetPanel::isFactoryPresetName(const juce::String& name) const
+{
+    return std::any_of(presetManager.factoryPresets.begin(), presetManager.factoryPresets.end(),
+                       [&name](const Preset& preset) { return name == preset.name; });
+}
+
+bool PresetPanel::isCurrentPresetAUserPreset() const
+{
+    const auto name = presetManager.getCurrentPreset();
+    return name.isNotEmpty() && !isFactoryPresetName(name) && presetManager.getPresetFile(name).existsAsFile();
+}
+
+PresetPanel::SaveResult PresetPanel::savePreset(const juce::String& name, bool replaceExisting)
+{
+    if (!Service::PresetManager::isValidPresetName(name))
+        return SaveResult::invalidName;
+    if (isFactoryPresetName(name))
+        return SaveResult::factoryName;
+    if (!replaceExisting && presetManager.getPresetFile(name).exists())
+        return SaveResult::alreadyExists;
+    if (!presetManager.savePreset(name))
+        return SaveResult::writeFailed;
+
+    setRootProperty(PresetProperty::presetName, name);
+    setRootProperty(PresetProperty::presetParamsDidChange, 0);
+    presetModified = false;
+    rebuildPresetList();
+    return SaveResult::saved;
+}
+
+PresetPanel::DeleteResult PresetPanel::deleteCurrentPreset()
+{
+    if (!isCurrentPresetAUserPreset())
+        return DeleteResult::notAUserPreset;
+    if (!presetManager.deletePreset(presetManager.getCurrentPreset()))
+        return DeleteResult::deleteFailed;
+
+    markModified(apvts.state);
+    rebuildPresetList();
+    return DeleteResult::deleted;
+}
+
+void PresetPanel::askForNameAndSave()
+{
+    const auto current = presetManager.getCurrentPreset();
+    const auto suggestion = isFactoryPresetName(current) ? juce::String() : current;
+    auto dialog = EditorDialog::nameInput("Save Preset", "Name of the user preset:", suggestion, "Save");
+    juce::Component::SafePointer<EditorDialog> window(dialog.get());
+    showDialog(std::move(dialog),
+               [this, window](int result)
+               {
+                   if (result == 1 && window != nullptr)
+                       saveWithName(window->getFieldText().trim(), false);
+               });
+}
+
+void PresetPanel::saveWithName(const juce::String& name, bool replaceExisting)
+{
+    switch (savePreset(name, replaceExisting))
+    {
+        case SaveResult::saved: break;
+        case SaveResult::invalidName: tell("Preset Not Saved", describeInvalidName(name)); break;
+        case SaveResult::factoryName:
+            tell("Preset Not Saved", quoted(name) + " is a factory preset and can't be overwritten. "
+                                                    "Please choose another name.");
+            break;
+        case SaveResult::alreadyExists:
+            showDialog(EditorDialog::question("Replace Preset?",
+                                              "A user preset named " + quoted(name) +
+                                                  " already exists. Do you want to replace it?",
+                                              "Replace"),
+                       [this, name](int result)
+                       {
+                           if (result == 1)
+                               saveWithName(name, true);
+                       });
+            break;
+        case SaveResult::writeFailed:
+            tell("Preset Not Saved", "The preset " + quoted(name) + " couldn't be written. " + presetFolderHint +
+                                         presetManager.getPresetDirectory().getFullPathName());
+            break;
+    }
+}
+
+void PresetPanel::confirmAndDelete()
+{
+    const auto name = presetManager.getCurrentPreset();
+    if (!isCurrentPresetAUserPreset())
+    {
+        tell("Preset Not Deleted", isFactoryPresetName(name) ? "Factory presets can't be deleted."
+                                                             : "There is no saved user preset to delete.");
+        return;
+    }
+
+    showDialog(EditorDialog::question("Delete Preset?",
+                                      "Delete the user preset " + quoted(name) + "? This can't be undone.", "Delete"),
+               [this, name](int result)
+               {
+                   if (result != 1 || presetManager.getCurrentPreset() != name)
+                       return;
+                   if (deleteCurrentPreset() == DeleteResult::deleteFailed)
+                       tell("Preset Not Deleted", "The preset file of " + quoted(name) + " couldn't be deleted. " +
+                                                      presetFolderHint +
+                                                      presetManager.getPresetDirectory().getFullPathName());
+               });
+}
+
+void PresetPanel::showDialog(std::unique_ptr<EditorDialog> dialog, std::function<void(int)> onResult)
+{
+    delete openDialog.getComponent();
+    openDialog = EditorDialog::show(*this, std::move(dialog),
+                                    [self = juce::Component::SafePointer<PresetPanel>(this), onResult](int result)
+                                    {
+                                        if (self != nullptr)
+                                            onResult(result);
+                                    });
+}
+
+void PresetPanel::tell(const juce::String& title, const juce::String& message)
+{
+    showDialog(EditorDialog::message(title, message), [](int) {});
+}
