@@ -21,11 +21,13 @@ void tuneOscillator(Oscillator& oscillator, float period) noexcept
 {
     oscillator.period = period;
     oscillator.increment = twoPi / (oscillator.ratio * period);
+    oscillator.incrementCycles = oscillator.increment / twoPi;
 }
 
 void resetOscillator(Oscillator& oscillator) noexcept
 {
     oscillator.increment = 0.0f;
+    oscillator.incrementCycles = 0.0f;
     oscillator.phase = oscillator.initialPhase;
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
+
 inline constexpr float twoPi = 6.2831855f;
 
 // A sawtooth oscillator; pitch is a period in samples, the ratio a vibrato factor on
@@ -14,6 +16,7 @@ struct Oscillator
     float phase = 0.0f;     // radians, 0 <= phase < 2 pi in normal running
     float increment = 0.0f; // 2 pi / (ratio * period)
     float initialPhase = 0.0f;
+    float incrementCycles = 0.0f; // increment / 2 pi, kept with the increment
 };
 
 // Next sample of a sawtooth with a polynomial band-limited step (PolyBLEP) at the
@@ -21,7 +24,7 @@ struct Oscillator
 inline float sawSample(Oscillator& oscillator) noexcept
 {
     const float t = oscillator.phase / twoPi;
-    const float dt = oscillator.increment / twoPi;
+    const float dt = oscillator.incrementCycles;
     float correction = 0.0f;
     if (t < dt)
     {
@@ -39,6 +42,16 @@ inline float sawSample(Oscillator& oscillator) noexcept
         oscillator.phase -= twoPi;
 
     return (2.0f * t - 1.0f - correction) * oscillator.amplitude;
+}
+
+// Adds numSamples samples of the oscillator to out. Runs on a copy, which the compiler
+// keeps in registers since out cannot alias it.
+inline void addSawSamples(Oscillator& oscillator, float* out, int numSamples) noexcept
+{
+    Oscillator running = oscillator;
+    for (int i = 0; i < numSamples; ++i)
+        out[i] += sawSample(running);
+    oscillator = running;
 }
 
 // Sets the period and the phase step that follows from it and the current ratio.
@@ -59,13 +72,15 @@ struct OscillatorBank
     juce::OwnedArray<Oscillator> oscillators;
 };
 
-// The average of the seven saws, advancing each of them by one sample.
-inline float bankSample(OscillatorBank& bank) noexcept
+// The average of the seven saws over numSamples samples, written to out. Each oscillator
+// runs through the stretch on its own; every sample still sums them in bank order.
+inline void bankSamples(OscillatorBank& bank, float* out, int numSamples) noexcept
 {
-    float sum = 0.0f;
+    std::fill(out, out + numSamples, 0.0f);
     for (auto* oscillator : bank.oscillators)
-        sum += sawSample(*oscillator);
-    return sum * 0.142857149f;
+        addSawSamples(*oscillator, out, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        out[i] *= 0.142857149f;
 }
 
 void setBankRatio(OscillatorBank& bank, float ratio) noexcept;

@@ -417,12 +417,20 @@ void SynthEngine::setVibrato(Voice& voice, float lfo) noexcept
     voice.osc2.ratio = (modWheelVibrato + osc2Vibrato) * lfo + 1.0f;
 }
 
-// Leaky-integrated white noise: a falling spectrum, shared by every voice.
-float SynthEngine::nextNoise() noexcept
+// Leaky-integrated white noise: a falling spectrum, shared by every voice. The uniform
+// values are drawn first so that the integrator runs in registers.
+void SynthEngine::nextNoise(float* noise, int numSamples) noexcept
 {
-    const float w = noiseRandom.nextFloat();
-    noiseState = (2.0f * w - 1.0f + noiseState) * 0.998f;
-    return noiseState * 0.054f * noiseLevel;
+    for (int i = 0; i < numSamples; ++i)
+        noise[i] = noiseRandom.nextFloat();
+
+    float state = noiseState;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        state = (2.0f * noise[i] - 1.0f + state) * 0.998f;
+        noise[i] = state * 0.054f * noiseLevel;
+    }
+    noiseState = state;
 }
 
 float SynthEngine::lfoValue(int shape, float phase) noexcept
@@ -532,24 +540,62 @@ std::uint32_t SynthEngine::startRenderCall() noexcept
     return sounding;
 }
 
-// Renders a stretch without control ticks, voice by voice: each voice adds its samples
-// to the sums in voice order, which gives the same sums as adding sample by sample.
+// Renders a stretch without control ticks in stages: envelopes, oscillators, filters,
+// then the output of each voice. The stages keep the order of every per-sample
+// operation, so the result is that of running the voices sample by sample; the filters
+// run across the voices sample by sample, so that their feedback loops overlap in time.
 void SynthEngine::renderSegment(float* left, float* right, int numSamples) noexcept
 {
+    struct VoiceStretch
+    {
+        Voice* voice;
+        int length; // samples the voice sounds in this stretch
+        std::array<float, maxSegmentLength> levels;
+        std::array<float, maxSegmentLength> signal;
+    };
+    std::array<VoiceStretch, numVoices> stretches;
+    int count = 0;
+    int longest = 0;
+    for (auto& voice : voices)
+    {
+        if (!isActive(voice))
+            continue;
+        auto& stretch = stretches[static_cast<std::size_t>(count++)];
+        stretch.voice = &voice;
+        stretch.length = stepAmpEnvelope(voice, stretch.levels.data(), numSamples);
+        longest = std::max(longest, stretch.length);
+    }
+
+    // Noise is drawn only for the samples in which some voice sounds.
     std::array<float, maxSegmentLength> noise;
+    nextNoise(noise.data(), longest);
+
+    VoiceStretch* const first = stretches.data();
+    VoiceStretch* const last = first + count;
+    for (auto* stretch = first; stretch != last; ++stretch)
+        renderOscillators(*stretch->voice, noise.data(), stretch->signal.data(), stretch->length);
+
+    for (std::size_t i = 0; i < static_cast<std::size_t>(longest); ++i)
+        for (auto* stretch = first; stretch != last; ++stretch)
+            if (i < static_cast<std::size_t>(stretch->length))
+                stretch->signal[i] = stretch->voice->filter.processNextSample(stretch->signal[i]);
+
     std::array<float, maxSegmentLength> sumLeft{};
     std::array<float, maxSegmentLength> sumRight{};
+    for (auto* stretch = first; stretch != last; ++stretch)
+        addVoiceOutput(*stretch->voice, stretch->signal.data(), stretch->levels.data(), sumLeft.data(), sumRight.data(),
+                       stretch->length);
 
-    for (int i = 0; i < numSamples; ++i)
-        noise[static_cast<std::size_t>(i)] = nextNoise();
+    writeOutput(sumLeft.data(), sumRight.data(), left, right, numSamples);
+}
 
-    for (auto& voice : voices)
-        if (isActive(voice))
-            renderVoice(voice, noise.data(), sumLeft.data(), sumRight.data(), numSamples);
-
+// Applies the output gain; a mono bus gets the average of the two sums.
+void SynthEngine::writeOutput(const float* sumLeft, const float* sumRight, float* left, float* right,
+                              int numSamples) noexcept
+{
     if (right != nullptr)
     {
-        for (std::size_t i = 0; i < static_cast<std::size_t>(numSamples); ++i)
+        for (int i = 0; i < numSamples; ++i)
         {
             const float gain = outputGain.getNextValue();
             left[i] = sumLeft[i] * gain;
@@ -558,7 +604,7 @@ void SynthEngine::renderSegment(float* left, float* right, int numSamples) noexc
     }
     else
     {
-        for (std::size_t i = 0; i < static_cast<std::size_t>(numSamples); ++i)
+        for (int i = 0; i < numSamples; ++i)
         {
             const float gain = outputGain.getNextValue();
             left[i] = (sumLeft[i] * gain + sumRight[i] * gain) * 0.5f;

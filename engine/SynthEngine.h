@@ -109,11 +109,12 @@ private:
 
     void retune(Voice& voice) noexcept;
     void setVibrato(Voice& voice, float lfo) noexcept;
-    float nextNoise() noexcept;
+    void nextNoise(float* noise, int numSamples) noexcept;
     float advanceLfo() noexcept;
     void controlTick() noexcept;
     void updateVoiceAtTick(Voice& voice, float lfo) noexcept;
     std::uint32_t startRenderCall() noexcept;
     void renderSegment(float* left, float* right, int numSamples) noexcept;
+    void writeOutput(const float* sumLeft, const float* sumRight, float* left, float* right, int numSamples) noexcept;
     void cleanUpSilentVoices(std::uint32_t soundingAtStart) noexcept;
 };

@@ -62,14 +62,36 @@ float driveShaper(float y, float drive) noexcept
 }
 } // namespace
 
-void renderVoice(Voice& voice, const float* noise, float* left, float* right, int numSamples) noexcept
+// The stages run on copies of the voice's records, which the compiler keeps in registers.
+
+int stepAmpEnvelope(Voice& voice, float* levels, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples && isActive(voice); ++i)
+    Envelope envelope = voice.ampEnvelope;
+    int i = 0;
+    for (; i < numSamples && envelope.level > voiceActivityThreshold; ++i)
     {
-        const float mix = bankSample(voice.bank) - sawSample(voice.osc2) + noise[i];
-        const float filtered = driveShaper(voice.filter.processNextSample(mix), voice.drive);
-        envelopeStep(voice.ampEnvelope);
-        const float out = filtered * voice.ampEnvelope.level;
+        envelopeStep(envelope);
+        levels[i] = envelope.level;
+    }
+    voice.ampEnvelope = envelope;
+    return i;
+}
+
+void renderOscillators(Voice& voice, const float* noise, float* out, int numSamples) noexcept
+{
+    bankSamples(voice.bank, out, numSamples);
+    Oscillator osc2 = voice.osc2;
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = out[i] - sawSample(osc2) + noise[i];
+    voice.osc2 = osc2;
+}
+
+void addVoiceOutput(const Voice& voice, const float* filtered, const float* levels, float* left, float* right,
+                    int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float out = driveShaper(filtered[i], voice.drive) * levels[i];
         left[i] = left[i] + out * voice.panLeft;
         right[i] = right[i] + out * voice.panRight;
     }

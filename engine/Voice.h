@@ -58,7 +58,15 @@ void silenceVoice(Voice& voice) noexcept;
 // One control-rate step of the period towards the note's period.
 void glideStep(Voice& voice) noexcept;
 
-// Adds numSamples samples of the voice (oscillators plus the shared noise, filter,
-// drive shaper, amplitude envelope, key pan) to left and right, stopping early if it
-// falls silent.
-void renderVoice(Voice& voice, const float* noise, float* left, float* right, int numSamples) noexcept;
+// A voice's sound over a stretch is made in stages (the engine runs the filters):
+
+// Steps the amplitude envelope while the voice sounds, up to numSamples times, writing
+// each level; returns how many samples the voice sounds in the stretch.
+int stepAmpEnvelope(Voice& voice, float* levels, int numSamples) noexcept;
+
+// The oscillator mix: the bank's average minus osc2, plus the shared noise.
+void renderOscillators(Voice& voice, const float* noise, float* out, int numSamples) noexcept;
+
+// Drive shaper, amplitude level and key pan of the filtered signal, added to left and right.
+void addVoiceOutput(const Voice& voice, const float* filtered, const float* levels, float* left, float* right,
+                    int numSamples) noexcept;
