@@ -1,0 +1,197 @@
+// Proves that processBlock neither allocates nor takes a mutex: while a thread is
+// armed, global operator new and the pthread lock functions count their calls.
+#include "plugin/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+thread_local bool armed = false;
+std::atomic<int> allocations{ 0 };
+std::atomic<int> locks{ 0 };
+
+void countAllocation()
+{
+    if (armed)
+        allocations.fetch_add(1);
+}
+
+template <typename Function> Function nextSymbol(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+using MutexFunction = int (*)(pthread_mutex_t*);
+using RwLockFunction = int (*)(pthread_rwlock_t*);
+const MutexFunction realMutexLock = nextSymbol<MutexFunction>("pthread_mutex_lock");
+const MutexFunction realMutexTryLock = nextSymbol<MutexFunction>("pthread_mutex_trylock");
+const RwLockFunction realReadLock = nextSymbol<RwLockFunction>("pthread_rwlock_rdlock");
+const RwLockFunction realWriteLock = nextSymbol<RwLockFunction>("pthread_rwlock_wrlock");
+
+struct ArmedScope
+{
+    ArmedScope()
+    {
+        allocations = 0;
+        locks = 0;
+        armed = true;
+    }
+    ~ArmedScope() { armed = false; }
+};
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    countAllocation();
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    countAllocation();
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+extern "C"
+{
+    int pthread_mutex_lock(pthread_mutex_t* mutex)
+    {
+        if (armed)
+            locks.fetch_add(1);
+        return realMutexLock(mutex);
+    }
+
+    int pthread_mutex_trylock(pthread_mutex_t* mutex)
+    {
+        if (armed)
+            locks.fetch_add(1);
+        return realMutexTryLock(mutex);
+    }
+
+    int pthread_rwlock_rdlock(pthread_rwlock_t* lock)
+    {
+        if (armed)
+            locks.fetch_add(1);
+        return realReadLock(lock);
+    }
+
+    int pthread_rwlock_wrlock(pthread_rwlock_t* lock)
+    {
+        if (armed)
+            locks.fetch_add(1);
+        return realWriteLock(lock);
+    }
+}
+
+namespace
+{
+// Everything processBlock handles except controller 7, whose host notification is
+// the one documented exception: notes, the pedal, controllers, pressure, bend,
+// a program change, SysEx and an over-long event.
+juce::MidiBuffer busyMidi(int blockSize)
+{
+    juce::MidiBuffer midi;
+    const juce::uint8 sysEx[] = { 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7 };
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
+    midi.addEvent(juce::MidiMessage::noteOn(2, 64, 0.5f), 1);
+    midi.addEvent(juce::MidiMessage::noteOn(3, 67, 1.0f), 1);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 127), 5);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, 90), 9);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 71, 127), 17);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 40), 33);
+    midi.addEvent(juce::MidiMessage::channelPressureChange(1, 100), 40);
+    midi.addEvent(juce::MidiMessage::pitchWheel(1, 16000), 41);
+    midi.addEvent(juce::MidiMessage::programChange(1, 3), 50);
+    midi.addEvent(sysEx, static_cast<int>(sizeof(sysEx)), 60);
+    midi.addEvent(juce::MidiMessage::noteOff(1, 60), 70);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 0), 80);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 123, 0), blockSize - 2);
+    return midi;
+}
+
+void moveEveryParameter(NuboAudioProcessor& processor, float normalised)
+{
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost(normalised);
+    processor.apvts.copyState(); // the tree reports the changes, as its timer does
+}
+} // namespace
+
+TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
+{
+    constexpr int blockSize = 512;
+    ASSERT_NE(realMutexLock, nullptr);
+
+    for (const bool nonRealtime : { false, true })
+    {
+        SCOPED_TRACE(nonRealtime ? "offline" : "real time");
+        NuboAudioProcessor processor;
+        processor.setNonRealtime(nonRealtime);
+        processor.prepareToPlay(48000.0, blockSize);
+        juce::AudioBuffer<float> buffer(2, blockSize);
+
+        for (const float normalised : { 0.0f, 1.0f, 0.5f })
+        {
+            moveEveryParameter(processor, normalised);
+            processor.apvts.replaceState(processor.apvts.copyState()); // asks for an engine reset
+            auto midi = busyMidi(blockSize);
+            ASSERT_TRUE(processor.parametersChanged.load());
+
+            const ArmedScope scope;
+            processor.processBlock(buffer, midi);
+            processor.processBlock(buffer, midi);
+            EXPECT_EQ(allocations.load(), 0);
+            EXPECT_EQ(locks.load(), 0);
+        }
+    }
+}
+
+TEST(RealtimeSafety, TheCountersSeeAllocationsAndLocks)
+{
+    std::mutex mutex;
+    const ArmedScope scope;
+    auto allocated = std::make_unique<int>(1);
+    mutex.lock();
+    mutex.unlock();
+    EXPECT_GE(allocations.load(), 1);
+    EXPECT_GE(locks.load(), 1);
+}
