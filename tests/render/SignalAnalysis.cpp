@@ -1,0 +1,79 @@
+#include "SignalAnalysis.h"
+
+#include <cmath>
+
+std::vector<float> mixToMono(const juce::AudioBuffer<float>& audio)
+{
+    std::vector<float> mono(static_cast<size_t>(audio.getNumSamples()), 0.0f);
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            mono[static_cast<size_t>(i)] += audio.getSample(channel, i) / static_cast<float>(audio.getNumChannels());
+    return mono;
+}
+
+std::vector<double> findOnsets(const std::vector<float>& mono, double sampleRate)
+{
+    const auto hop = static_cast<size_t>(sampleRate * 0.002);
+    const double loud = std::pow(10.0, -34.0 / 20.0);
+    const double quiet = std::pow(10.0, -54.0 / 20.0);
+
+    std::vector<double> onsets;
+    bool armed = true;
+    for (size_t start = 0; start + hop <= mono.size(); start += hop)
+    {
+        double sum = 0.0;
+        for (size_t i = start; i < start + hop; ++i)
+            sum += static_cast<double>(mono[i]) * mono[i];
+        const double level = std::sqrt(sum / static_cast<double>(hop));
+
+        if (armed && level > loud)
+        {
+            onsets.push_back(static_cast<double>(start) / sampleRate);
+            armed = false;
+        }
+        else if (level < quiet)
+            armed = true;
+    }
+    return onsets;
+}
+
+double estimatePitch(const std::vector<float>& mono, double startSeconds, double lengthSeconds, double sampleRate)
+{
+    const auto start = static_cast<size_t>(startSeconds * sampleRate);
+    const auto length = static_cast<size_t>(lengthSeconds * sampleRate);
+    const auto minLag = static_cast<size_t>(sampleRate / 2000.0);
+    const auto maxLag = static_cast<size_t>(sampleRate / 40.0);
+
+    std::vector<double> correlation(maxLag + 2, 0.0);
+    for (size_t lag = minLag; lag <= maxLag + 1; ++lag)
+    {
+        double product = 0.0, energyA = 0.0, energyB = 0.0;
+        for (size_t i = start; i < start + length; ++i)
+        {
+            product += static_cast<double>(mono[i]) * mono[i + lag];
+            energyA += static_cast<double>(mono[i]) * mono[i];
+            energyB += static_cast<double>(mono[i + lag]) * mono[i + lag];
+        }
+        correlation[lag] = product / std::sqrt(energyA * energyB + 1.0e-20);
+    }
+
+    double best = 0.0;
+    for (size_t lag = minLag; lag <= maxLag; ++lag)
+        best = std::max(best, correlation[lag]);
+
+    for (size_t lag = minLag + 1; lag <= maxLag; ++lag)
+    {
+        const double a = correlation[lag - 1], b = correlation[lag], c = correlation[lag + 1];
+        if (b >= 0.9 * best && b >= a && b >= c)
+        {
+            const double offset = 0.5 * (a - c) / (a - 2.0 * b + c);
+            return sampleRate / (static_cast<double>(lag) + offset);
+        }
+    }
+    return 0.0;
+}
+
+double centsBetween(double frequency, double reference)
+{
+    return 1200.0 * std::log2(frequency / reference);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+// Measurements on rendered audio, for checking what a render plays.
+
+// The average of the channels.
+std::vector<float> mixToMono(const juce::AudioBuffer<float>& audio);
+
+// Times (seconds) where the short-term level rises above -34 dBFS after a quiet
+// stretch below -54 dBFS: the starts of notes separated by silence.
+std::vector<double> findOnsets(const std::vector<float>& mono, double sampleRate);
+
+// The fundamental frequency (Hz) of a steady stretch, from its autocorrelation:
+// the shortest lag whose correlation comes close to the best one, refined between
+// samples. Searches 40 Hz to 2 kHz.
+double estimatePitch(const std::vector<float>& mono, double startSeconds, double lengthSeconds, double sampleRate);
+
+// The distance between two frequencies in cents.
+double centsBetween(double frequency, double reference);

@@ -1,0 +1,239 @@
+#include "tools/CommandLine.h"
+
+#include "tools/NumberText.h"
+#include "tools/ToolError.h"
+
+#include <utility>
+
+namespace
+{
+constexpr double minSampleRate = 44100.0;
+constexpr double maxSampleRate = 192000.0;
+constexpr int maxBlockSize = 8192;
+constexpr float minScale = 0.25f;
+constexpr float maxScale = 4.0f;
+
+[[noreturn]] void failUsage(const juce::String& message)
+{
+    throw ToolError(ExitCode::usage, message);
+}
+
+double numberInRange(const juce::String& option, const juce::String& text, double low, double high,
+                     const juce::String& unit)
+{
+    const auto value = parseNumber(text);
+    if (!value)
+        failUsage(option + ": '" + text + "' is not a number");
+    if (*value < low || *value > high)
+        failUsage(option + ": " + text + " is out of range (" + formatNumber(low) + " to " + formatNumber(high) +
+                  (unit.isEmpty() ? "" : " " + unit) + ")");
+    return *value;
+}
+
+int integerInRange(const juce::String& option, const juce::String& text, int low, int high, const juce::String& unit)
+{
+    const auto value = parseInteger(text);
+    if (!value)
+        failUsage(option + ": '" + text + "' is not a whole number");
+    if (*value < low || *value > high)
+        failUsage(option + ": " + text + " is out of range (" + juce::String(low) + " to " + juce::String(high) +
+                  (unit.isEmpty() ? "" : " " + unit) + ")");
+    return static_cast<int>(*value);
+}
+
+int bitsPerSample(const juce::String& text)
+{
+    const auto value = parseInteger(text);
+    if (!value || (*value != 16 && *value != 24 && *value != 32))
+        failUsage("--bits: " + text + " is not one of 16, 24 or 32 (float)");
+    return static_cast<int>(*value);
+}
+
+juce::File fileArgument(const juce::String& text)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(text);
+}
+
+juce::String overrideArgument(const juce::String& text)
+{
+    if (!text.containsChar('=') || text.upToFirstOccurrenceOf("=", false, false).trim().isEmpty())
+        failUsage("--set: '" + text + "' is not of the form id=value");
+    return text;
+}
+
+// Walks the arguments; options take their value from the next argument or after '='.
+class ArgumentReader
+{
+public:
+    explicit ArgumentReader(const juce::StringArray& args) : arguments(args) {}
+
+    bool atEnd() const { return index >= arguments.size(); }
+
+    juce::String next()
+    {
+        pendingValue.reset();
+        auto argument = arguments[index++];
+        if (argument.startsWith("--") && argument.containsChar('='))
+        {
+            pendingValue = argument.fromFirstOccurrenceOf("=", false, false);
+            argument = argument.upToFirstOccurrenceOf("=", false, false);
+        }
+        return argument;
+    }
+
+    juce::String valueFor(const juce::String& option)
+    {
+        if (pendingValue)
+            return *std::exchange(pendingValue, std::nullopt);
+        if (atEnd())
+            failUsage(option + " needs a value");
+        return arguments[index++];
+    }
+
+    void expectNoValue(const juce::String& option) const
+    {
+        if (pendingValue)
+            failUsage(option + " takes no value");
+    }
+
+private:
+    const juce::StringArray& arguments;
+    int index = 0;
+    std::optional<juce::String> pendingValue;
+};
+
+void checkConsistency(const RenderOptions& options, bool outputGiven)
+{
+    if (options.showHelp || options.showVersion)
+        return;
+    if (options.demo && options.midiFile != juce::File())
+        failUsage("give either a MIDI file or --demo, not both");
+    if (options.wantsRender() && !outputGiven)
+        failUsage("no output file: add -o FILE.wav");
+    if (outputGiven && !options.wantsRender())
+        failUsage("no input: give a MIDI file or --demo");
+    if (options.snapshotScale && options.snapshotFile == juce::File())
+        failUsage("--scale applies to --snapshot only");
+    const bool anything = options.wantsRender() || options.listPresets || options.listParameters ||
+                          options.stateFile != juce::File() || options.snapshotFile != juce::File();
+    if (!anything)
+        failUsage("nothing to do: give a MIDI file or --demo with -o FILE.wav (see --help)");
+}
+} // namespace
+
+RenderOptions parseCommandLine(const juce::StringArray& arguments)
+{
+    RenderOptions options;
+    bool outputGiven = false;
+    ArgumentReader reader(arguments);
+
+    while (!reader.atEnd())
+    {
+        const auto option = reader.next();
+        if (option == "-o" || option == "--output")
+        {
+            options.output = fileArgument(reader.valueFor(option));
+            outputGiven = true;
+        }
+        else if (option == "-p" || option == "--preset")
+            options.preset = reader.valueFor(option);
+        else if (option == "-s" || option == "--set")
+            options.overrides.add(overrideArgument(reader.valueFor(option)));
+        else if (option == "-r" || option == "--sample-rate")
+            options.sampleRate = numberInRange(option, reader.valueFor(option), minSampleRate, maxSampleRate, "Hz");
+        else if (option == "-b" || option == "--bits")
+            options.bitsPerSample = bitsPerSample(reader.valueFor(option));
+        else if (option == "--block-size")
+            options.blockSize = integerInRange(option, reader.valueFor(option), 1, maxBlockSize, "samples");
+        else if (option == "--max-length")
+            options.maxSeconds = numberInRange(option, reader.valueFor(option), 0.001, 3600.0, "s");
+        else if (option == "--seed")
+        {
+            const auto text = reader.valueFor(option);
+            const auto seed = parseInteger(text);
+            if (!seed)
+                failUsage("--seed: '" + text + "' is not a whole number");
+            options.seed = *seed;
+        }
+        else if (option == "--save-state")
+            options.stateFile = fileArgument(reader.valueFor(option));
+        else if (option == "--snapshot")
+            options.snapshotFile = fileArgument(reader.valueFor(option));
+        else if (option == "--scale")
+            options.snapshotScale =
+                static_cast<float>(numberInRange(option, reader.valueFor(option), minScale, maxScale, ""));
+        else if (option == "--demo")
+        {
+            reader.expectNoValue(option);
+            options.demo = true;
+        }
+        else if (option == "--list-presets")
+        {
+            reader.expectNoValue(option);
+            options.listPresets = true;
+        }
+        else if (option == "--list-parameters")
+        {
+            reader.expectNoValue(option);
+            options.listParameters = true;
+        }
+        else if (option == "-q" || option == "--quiet")
+        {
+            reader.expectNoValue(option);
+            options.quiet = true;
+        }
+        else if (option == "-h" || option == "--help")
+            options.showHelp = true;
+        else if (option == "--version")
+            options.showVersion = true;
+        else if (option.startsWith("-"))
+            failUsage("unknown option '" + option + "' (see --help)");
+        else if (options.midiFile != juce::File())
+            failUsage("more than one MIDI file: '" + option + "'");
+        else
+            options.midiFile = fileArgument(option);
+    }
+
+    checkConsistency(options, outputGiven);
+    return options;
+}
+
+juce::String usageText()
+{
+    return R"(Usage: nubo-render [options] (MIDI-FILE | --demo) -o OUTPUT.wav
+       nubo-render --list-presets | --list-parameters
+       nubo-render [sound options] --save-state FILE | --snapshot FILE.png [--scale S]
+
+Plays a MIDI file, or the built-in demo phrase, through Nubo and writes a WAV file.
+The render runs offline and ends once the last note's release has died away.
+
+Input:
+  MIDI-FILE                a Standard MIDI File, format 0 or 1; all channels play
+  --demo                   the built-in demo phrase: chords, bass line, lead (about 20 s)
+
+Sound:
+  -p, --preset PRESET      a preset by name or number (see --list-presets), a user
+                           preset file (.preset) or a saved plug-in state file
+  -s, --set ID=VALUE       set a parameter in its own units; a choice by index or
+                           name (see --list-parameters); may be repeated
+
+Output:
+  -o, --output FILE.wav    the WAV file to write (replaced only when the render succeeds)
+  -r, --sample-rate HZ     44100 to 192000 (default 48000)
+  -b, --bits N             16, 24 or 32 (32-bit float) (default 24)
+      --block-size N       samples per processing block, 1 to 8192 (default 512)
+      --max-length S       stop after S seconds at most (default 600)
+      --seed N             seed of the noise generator (default 1): equal seeds, equal renders
+      --save-state FILE    write the state block the plug-in would save for this sound
+      --snapshot FILE.png  draw the editor into a PNG file (needs no display)
+      --scale S            snapshot scale, 0.25 to 4 (default 1)
+  -q, --quiet              no progress bar and no summary line
+
+  --list-presets           list the factory and user presets with their numbers
+  --list-parameters        list the parameters: identifier, name, range, default
+  -h, --help               show this text
+      --version            show the version
+
+Exit codes: 0 done, 2 bad command line, 3 unreadable input file, 4 output not writable.
+)";
+}

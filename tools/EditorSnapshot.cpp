@@ -1,0 +1,16 @@
+#include "tools/EditorSnapshot.h"
+
+#include "tools/ToolError.h"
+
+juce::Image snapshotEditor(NuboAudioProcessor& processor, float scale)
+{
+    const std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    return editor->createComponentSnapshot(editor->getLocalBounds(), true, scale);
+}
+
+void writePng(const juce::Image& image, juce::OutputStream& stream, const juce::File& target)
+{
+    juce::PNGImageFormat png;
+    if (!png.writeImageToStream(image, stream))
+        throw ToolError(ExitCode::cannotWrite, "cannot write " + target.getFullPathName() + ": PNG encoding failed");
+}

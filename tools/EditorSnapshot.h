@@ -1,0 +1,10 @@
+#pragma once
+
+#include "plugin/PluginProcessor.h"
+
+// Draws the processor's editor, as a host would open it, into an image `scale`
+// times its size. Needs JUCE's message manager but no display.
+juce::Image snapshotEditor(NuboAudioProcessor& processor, float scale);
+
+// PNG-encodes an image into a stream; throws ToolError (cannotWrite) on failure.
+void writePng(const juce::Image& image, juce::OutputStream& stream, const juce::File& target);

@@ -1,0 +1,111 @@
+#include "tools/PresetSelection.h"
+
+#include "presets/PresetDocument.h"
+#include "presets/PresetProperties.h"
+#include "tools/NumberText.h"
+#include "tools/ToolError.h"
+
+namespace
+{
+[[noreturn]] void failInput(const juce::File& file, const juce::String& problem)
+{
+    throw ToolError(ExitCode::badInput, file.getFullPathName() + ": " + problem);
+}
+
+int listPosition(const juce::StringArray& presets, const juce::String& text)
+{
+    if (const int exact = presets.indexOf(text); exact >= 0)
+        return exact;
+    if (const int ignoringCase = presets.indexOf(text, true); ignoringCase >= 0)
+        return ignoringCase;
+    if (const auto number = parseInteger(text); number && *number >= 1 && *number <= presets.size())
+        return static_cast<int>(*number) - 1;
+    return -1;
+}
+
+void loadListedPreset(NuboAudioProcessor& processor, const juce::StringArray& presets, int position)
+{
+    auto& manager = *processor.presetManager;
+    const auto& name = presets[position];
+    manager.loadPreset(name, position);
+    if (manager.getCurrentPreset() != name)
+        failInput(manager.getPresetFile(name), "the user preset '" + name + "' could not be loaded");
+}
+
+// A state block is recognised by the processor itself: it replaces the parameter
+// tree exactly when it could use the block.
+bool restoreStateBlock(NuboAudioProcessor& processor, const juce::MemoryBlock& data)
+{
+    const auto before = processor.apvts.state;
+    processor.setStateInformation(data.getData(), static_cast<int>(data.getSize()));
+    return processor.apvts.state != before;
+}
+
+void loadPresetDocument(NuboAudioProcessor& processor, const juce::File& file, const juce::MemoryBlock& data)
+{
+    const auto document = juce::parseXML(data.toString());
+    if (document == nullptr)
+        failInput(file, "neither a Nubo preset nor a saved Nubo state");
+
+    const auto treeType = processor.apvts.state.getType();
+    auto tree = PresetDocument::toParameterTree(*document, treeType);
+    if (!tree.isValid())
+        failInput(file, "not a Nubo preset: its root element is <" + document->getTagName() + ">, not <" +
+                            treeType.toString() + ">");
+
+    processor.apvts.replaceState(tree);
+    processor.apvts.state.setProperty(PresetProperty::presetName, file.getFileNameWithoutExtension(), nullptr);
+}
+
+void loadPresetFile(NuboAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData(data))
+        failInput(file, "cannot be read");
+    if (!restoreStateBlock(processor, data))
+        loadPresetDocument(processor, file, data);
+}
+
+bool looksLikePath(const juce::String& text)
+{
+    return text.containsAnyOf("/\\") || text.endsWithIgnoreCase("." + Service::PresetManager::presetFileExtension);
+}
+} // namespace
+
+void selectPreset(NuboAudioProcessor& processor, const juce::String& preset)
+{
+    if (preset.isEmpty())
+        return;
+
+    const auto presets = processor.presetManager->getAllPresets();
+    if (const int position = listPosition(presets, preset); position >= 0)
+        return loadListedPreset(processor, presets, position);
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(preset);
+    if (file.existsAsFile())
+        return loadPresetFile(processor, file);
+    if (file.isDirectory())
+        failInput(file, "is a folder, not a preset file");
+    if (looksLikePath(preset))
+        failInput(file, "no such file");
+    throw ToolError(ExitCode::usage, "unknown preset '" + preset + "' (see --list-presets)");
+}
+
+juce::String describePresets(const NuboAudioProcessor& processor)
+{
+    const auto& manager = *processor.presetManager;
+    const auto presets = manager.getAllPresets();
+    const int factoryCount = static_cast<int>(manager.factoryPresets.size());
+
+    const auto line = [&presets](int i) { return juce::String(i + 1).paddedLeft(' ', 3) + "  " + presets[i] + "\n"; };
+
+    juce::String text = "factory presets:\n";
+    for (int i = 0; i < factoryCount; ++i)
+        text << line(i);
+    text << "user presets in " << manager.getPresetDirectory().getFullPathName() << ":\n";
+    for (int i = factoryCount; i < presets.size(); ++i)
+        text << line(i);
+    if (presets.size() == factoryCount)
+        text << "     (none)\n";
+    return text;
+}

@@ -1,0 +1,34 @@
+#include "tools/RenderTool.h"
+
+#include <juce_events/juce_events.h>
+
+#include <csignal>
+#include <iostream>
+#include <unistd.h>
+
+namespace
+{
+std::atomic<bool> interrupted{ false };
+
+extern "C" void requestStop(int)
+{
+    interrupted.store(true);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The parameter tree and the editor need JUCE's message manager; no display is needed.
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    // Ctrl-C ends the render cleanly, so that no partial output file stays behind.
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
+
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add(juce::String::fromUTF8(argv[i]));
+
+    ToolConsole console{ std::cout, std::cerr, isatty(STDERR_FILENO) != 0, &interrupted };
+    return runRenderTool(arguments, console);
+}
