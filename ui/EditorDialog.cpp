@@ -75,8 +75,7 @@ EditorDialog::show(juce::Component& origin, std::unique_ptr<EditorDialog> dialog
 
     dialog->setAlwaysOnTop(true);
     dialog->setTransform(juce::AffineTransform::scale(scale));
-    dialog->setCentrePosition(juce::roundToInt(static_cast<float>(host.getWidth()) / scale / 2.0f),
-                              juce::roundToInt(static_cast<float>(host.getHeight()) / scale / 2.0f));
+    dialog->setCentrePosition(host.getLocalBounds().getCentre());
     host.addChildComponent(*dialog);
 
     juce::Component::SafePointer<EditorDialog> shown(dialog.get());
@@ -143,6 +142,7 @@ void EditorDialog::fitHeight()
         height += fieldHeight + gap;
     height += buttonHeight + padding;
     setSize(dialogWidth, height);
+    resized();
 }
 
 void EditorDialog::paint(juce::Graphics& g)

@@ -37,6 +37,7 @@ public:
     juce::String getFieldText() const;
     juce::TextEditor* getTextField() const { return textField.get(); }
     juce::Button* findButton(const juce::String& text) const;
+    const std::vector<std::unique_ptr<juce::TextButton>>& getButtons() const { return buttons; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;

@@ -398,6 +398,20 @@ TEST_F(PresetPanelDialogTest, DeleteConfirmsFirstAndRefusesFactoryPresets)
     EXPECT_EQ(panel.presetList.getText(), "Short Lived*");
 }
 
+TEST_F(PresetPanelDialogTest, TheDialogIsCentredAndScaledWithTheEditor)
+{
+    auto& panel = openEditor();
+    editor->setBounds(0, 0, 2128, 1208);
+    click(panel.saveButton);
+    auto* dialog = dialogTitled("Save Preset");
+    ASSERT_NE(dialog, nullptr);
+
+    const auto shown = dialog->getBoundsInParent();
+    EXPECT_NEAR(shown.getCentreX(), 1064, 1);
+    EXPECT_NEAR(shown.getCentreY(), 604, 1);
+    EXPECT_EQ(shown.getWidth(), 2 * dialog->getWidth());
+}
+
 TEST_F(PresetPanelDialogTest, ClosingTheEditorWithADialogOpenLeavesNothingModal)
 {
     auto& panel = openEditor();

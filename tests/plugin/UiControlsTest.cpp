@@ -1,5 +1,6 @@
 #include "tests/plugin/UiTestSupport.h"
 #include "ui/Container.h"
+#include "ui/EditorDialog.h"
 #include "ui/Palette.h"
 #include "ui/RotaryKnob.h"
 #include "ui/ToggleButton.h"
@@ -190,4 +191,31 @@ TEST(UiContainer, FrameTitleStripAndPictureAppearOnlyWhenAsked)
     EXPECT_TRUE(hasColour(pictured, 10 + 318, 20 + 48, juce::Colours::red, 0)) << "squeezed into 320 x 50";
     EXPECT_TRUE(hasColour(pictured, 10 + 322, 20 + 25, transparent));
     EXPECT_TRUE(hasColour(pictured, 10 + 100, 20 + 52, transparent));
+}
+
+TEST(UiEditorDialog, ButtonsAndTheNameFieldAreLaidOutInsideTheDialog)
+{
+    const std::unique_ptr<EditorDialog> dialogs[] = {
+        EditorDialog::message("Title", "A message long enough to wrap onto a second line inside the dialog box."),
+        EditorDialog::question("Title", "Sure?", "Yes"),
+        EditorDialog::nameInput("Title", "Name:", "Pad", "Save"),
+    };
+    for (const auto& dialog : dialogs)
+    {
+        juce::RectangleList<int> occupied;
+        for (const auto& button : dialog->getButtons())
+        {
+            EXPECT_FALSE(button->getBounds().isEmpty()) << button->getButtonText();
+            EXPECT_TRUE(dialog->getLocalBounds().contains(button->getBounds()));
+            EXPECT_FALSE(occupied.intersects(button->getBounds()));
+            occupied.add(button->getBounds());
+        }
+        if (auto* field = dialog->getTextField())
+        {
+            EXPECT_FALSE(field->getBounds().isEmpty());
+            EXPECT_TRUE(dialog->getLocalBounds().contains(field->getBounds()));
+            EXPECT_FALSE(occupied.intersects(field->getBounds()));
+            EXPECT_EQ(field->getText(), "Pad");
+        }
+    }
 }
