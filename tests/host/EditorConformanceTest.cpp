@@ -1,0 +1,129 @@
+// The editor opened and closed through the host, as a user does, while the host's
+// audio thread keeps rendering the same instance. Needs a display (Xvfb in the tests).
+#include "tests/host/ConformanceSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+constexpr int designWidth = 1064;
+constexpr int designHeight = 604;
+
+// A display without a window manager (Xvfb) lacks the window manager's atoms, and
+// JUCE then sets and reads window properties named by atom 0.
+// The server answers with an error, which the default X error handler turns into an
+// exit once either of the two JUCE copies in this process (the host's and the
+// plug-in's) has restored it. Interning the atoms, and keeping a connection open so
+// that the server keeps them, gives JUCE the display a desktop session has.
+class WindowManagerAtoms
+{
+public:
+    WindowManagerAtoms() : display(XOpenDisplay(nullptr))
+    {
+        if (display != nullptr)
+            for (const char* name :
+                 { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
+                   "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+                XInternAtom(display, name, False);
+    }
+
+    ~WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+
+private:
+    Display* display;
+};
+
+// Renders blocks with random MIDI on a thread of its own, paced roughly like a sound
+// card, until stopped; keeps the first bad block's description.
+class AudioThread
+{
+public:
+    AudioThread(juce::AudioPluginInstance& instance, juce::int64 seed)
+        : session(instance, 48000.0, blockSize), random(seed), thread([this] { run(); })
+    {
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::string failure;
+    std::atomic<int> blocks{ 0 };
+
+private:
+    static constexpr int blockSize = 256;
+
+    void run()
+    {
+        RandomMidi randomMidi(random);
+        for (int note : { 48, 60, 67 })
+            session.noteOn(note);
+        while (running)
+        {
+            randomMidi.fill(session.midi, blockSize, 2);
+            if (auto result = session.render(blockSize); !result && failure.empty())
+                failure = result.message();
+            ++blocks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    HostedSession session;
+    juce::Random random;
+    std::atomic<bool> running{ true };
+    std::thread thread;
+};
+
+class EditorConformance : public testing::TestWithParam<HostedFormat>
+{
+};
+} // namespace
+
+TEST_P(EditorConformance, OpensAndClosesTwentyTimesWhileAudioRenders)
+{
+    const WindowManagerAtoms atoms;
+    const juce::int64 seed = 7010;
+    seededRandom(seed);
+    HostedPlugin plugin(GetParam());
+    juce::String error;
+    auto instance = plugin.createInstance(48000.0, 256, error);
+    ASSERT_NE(instance, nullptr) << error;
+    ASSERT_TRUE(instance->hasEditor());
+
+    AudioThread audio(*instance, seed);
+    for (int i = 0; i < 20; ++i)
+    {
+        SCOPED_TRACE("opening " + std::to_string(i + 1));
+        std::unique_ptr<juce::AudioProcessorEditor> editor(instance->createEditorIfNeeded());
+        ASSERT_NE(editor, nullptr);
+        editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible(true);
+        runMessageLoopFor(i % 4 == 0 ? 400 : 60); // now and then long enough for the oscilloscope to repaint
+        EXPECT_EQ(editor->getWidth(), designWidth);
+        EXPECT_EQ(editor->getHeight(), designHeight);
+        editor.reset();
+        runMessageLoopFor(10);
+    }
+    const int blocksWhileOpen = audio.blocks;
+    audio.stop();
+
+    EXPECT_TRUE(audio.failure.empty()) << audio.failure;
+    EXPECT_GT(blocksWhileOpen, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EditorConformance, testing::Values(HostedFormat::vst3, HostedFormat::lv2),
+                         formatTestName);
