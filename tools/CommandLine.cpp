@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr double minSampleRate = 44100.0;
-constexpr double maxSampleRate = 192000.0;
+constexpr int minSampleRate = 44100;
+constexpr int maxSampleRate = 192000;
 constexpr int maxBlockSize = 8192;
 constexpr float minScale = 0.25f;
 constexpr float maxScale = 4.0f;
@@ -140,7 +140,7 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
         else if (option == "-s" || option == "--set")
             options.overrides.add(overrideArgument(reader.valueFor(option)));
         else if (option == "-r" || option == "--sample-rate")
-            options.sampleRate = numberInRange(option, reader.valueFor(option), minSampleRate, maxSampleRate, "Hz");
+            options.sampleRate = integerInRange(option, reader.valueFor(option), minSampleRate, maxSampleRate, "Hz");
         else if (option == "-b" || option == "--bits")
             options.bitsPerSample = bitsPerSample(reader.valueFor(option));
         else if (option == "--block-size")
@@ -234,6 +234,7 @@ Output:
   -h, --help               show this text
       --version            show the version
 
-Exit codes: 0 done, 2 bad command line, 3 unreadable input file, 4 output not writable.
+Exit codes: 0 done, 2 bad command line, 3 unreadable input file, 4 output not writable,
+130 interrupted.
 )";
 }

@@ -78,17 +78,18 @@ void selectPreset(NuboAudioProcessor& processor, const juce::String& preset)
         return;
 
     const auto presets = processor.presetManager->getAllPresets();
-    if (const int position = listPosition(presets, preset); position >= 0)
-        return loadListedPreset(processor, presets, position);
-
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(preset);
-    if (file.existsAsFile())
-        return loadPresetFile(processor, file);
-    if (file.isDirectory())
+
+    if (const int position = listPosition(presets, preset); position >= 0)
+        loadListedPreset(processor, presets, position);
+    else if (file.existsAsFile())
+        loadPresetFile(processor, file);
+    else if (file.isDirectory())
         failInput(file, "is a folder, not a preset file");
-    if (looksLikePath(preset))
+    else if (looksLikePath(preset))
         failInput(file, "no such file");
-    throw ToolError(ExitCode::usage, "unknown preset '" + preset + "' (see --list-presets)");
+    else
+        throw ToolError(ExitCode::usage, "unknown preset '" + preset + "' (see --list-presets)");
 }
 
 juce::String describePresets(const NuboAudioProcessor& processor)

@@ -15,7 +15,8 @@
 #include "tools/ToolError.h"
 #include "tools/WavFileOutput.h"
 
-#include <iomanip>
+#include <cmath>
+#include <optional>
 
 namespace
 {

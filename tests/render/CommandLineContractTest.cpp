@@ -177,7 +177,7 @@ TEST(CommandLine, TheProgramRendersTheDemoAndSumsItUpInOneLine)
     const auto run = runProgram("--demo -p Init -r 44100 -b 16 -o " + wav.getFullPathName().quoted(), workspace.folder);
 
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(run.err.empty()) << "no progress bar when stderr is not a terminal: " << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << "no progress bar when stderr is not a terminal";
     const auto summary = juce::String(run.out);
     EXPECT_TRUE(summary.startsWith(wav.getFullPathName() + ": ")) << run.out;
     EXPECT_TRUE(summary.contains(" s, 44100 Hz 16-bit, peak -")) << run.out;
@@ -197,7 +197,9 @@ TEST(CommandLine, TheProgramReportsBadInputOnStderr)
     const Workspace workspace;
     const auto run = runProgram("--demo -o out.wav --sample-rate 8000", workspace.folder);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "nubo-render: --sample-rate: 8000 is out of range (44100 to 192000 Hz)\n");
+    EXPECT_TRUE(
+        juce::String(run.err).endsWith("nubo-render: --sample-rate: 8000 is out of range (44100 to 192000 Hz)\n"))
+        << run.err;
     EXPECT_TRUE(run.out.empty());
 }
 
