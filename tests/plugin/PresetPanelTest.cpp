@@ -84,6 +84,33 @@ TEST_F(PresetPanelTest, TheBoxListsFactoryThenUserPresetsWithContinuingIds)
     EXPECT_EQ(panel->presetList.getNumItems(), 12);
 }
 
+TEST_F(PresetPanelTest, TheCurrentNameSelectsItsLastEntryOrElseTheFirst)
+{
+    ASSERT_TRUE(fixture.manager().getPresetFile("Init").replaceWithText(processor.apvts.copyState().toXmlString()));
+    const std::pair<const char*, int> cases[] = { { "Init", 11 }, { "Formant", 10 }, { "Nowhere", 1 } };
+    for (const auto& [name, id] : cases)
+    {
+        SCOPED_TRACE(name);
+        panel.reset();
+        processor.apvts.state.setProperty(PresetProperty::presetName, name, nullptr);
+        openPanel();
+        EXPECT_EQ(panel->presetList.getSelectedId(), id);
+    }
+}
+
+TEST_F(PresetPanelTest, LongListsBreakIntoColumnsOfSeventeen)
+{
+    for (int i = 1; i <= 18; ++i)
+        saveUserPreset("User " + juce::String(i));
+    openPanel();
+
+    std::vector<int> breaks;
+    for (juce::PopupMenu::MenuItemIterator it(*panel->presetList.getRootMenu(), true); it.next();)
+        if (it.getItem().shouldBreakAfter)
+            breaks.push_back(it.getItem().itemID);
+    EXPECT_EQ(breaks, std::vector<int>{ factoryCount + 17 });
+}
+
 TEST_F(PresetPanelTest, APresetIsMarkedOnlyWhenAParameterLeavesTheFactoryValue)
 {
     struct Case
