@@ -491,7 +491,7 @@ void SynthEngine::updateVoiceAtTick(Voice& voice, float lfo) noexcept
     envelopeStep(voice.filterEnvelope);
     voice.filter.setCutoffFrequencyHz(filterCutoff(voice));
     voice.filter.setResonance(filterResonance(voice));
-    voice.filter.setDrive(std::clamp(drive * 0.5f, 1.0f, 10.0f));
+    voice.filter.setDriveIfChanged(std::clamp(drive * 0.5f, 1.0f, 10.0f));
     retune(voice);
 }
 
@@ -540,45 +540,77 @@ std::uint32_t SynthEngine::startRenderCall() noexcept
     return sounding;
 }
 
-// Renders a stretch without control ticks in stages: envelopes, oscillators, filters,
-// then the output of each voice. The stages keep the order of every per-sample
-// operation, so the result is that of running the voices sample by sample; the filters
-// run across the voices sample by sample, so that their feedback loops overlap in time.
-void SynthEngine::renderSegment(float* left, float* right, int numSamples) noexcept
+namespace
 {
-    struct VoiceStretch
+// One sounding voice's share of a stretch without control ticks.
+struct VoiceStretch
+{
+    Voice* voice;
+    int length; // samples the voice sounds in the stretch
+    std::array<float, maxSegmentLength> levels;
+    std::array<float, maxSegmentLength> signal;
+};
+
+// Steps the amplitude envelopes; a voice stops at the first sample at which it is
+// silent. Runs sample by sample across the voices so that their feedback chains
+// overlap. Returns the number of samples in which any voice sounds.
+int stepAmpEnvelopes(VoiceStretch* first, VoiceStretch* last, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
     {
-        Voice* voice;
-        int length; // samples the voice sounds in this stretch
-        std::array<float, maxSegmentLength> levels;
-        std::array<float, maxSegmentLength> signal;
-    };
-    std::array<VoiceStretch, numVoices> stretches;
-    int count = 0;
-    int longest = 0;
-    for (auto& voice : voices)
-    {
-        if (!isActive(voice))
-            continue;
-        auto& stretch = stretches[static_cast<std::size_t>(count++)];
-        stretch.voice = &voice;
-        stretch.length = stepAmpEnvelope(voice, stretch.levels.data(), numSamples);
-        longest = std::max(longest, stretch.length);
+        bool anySounding = false;
+        for (auto* stretch = first; stretch != last; ++stretch)
+        {
+            if (stretch->length < i || !isActive(*stretch->voice))
+                continue;
+            envelopeStep(stretch->voice->ampEnvelope);
+            stretch->levels[static_cast<std::size_t>(i)] = stretch->voice->ampEnvelope.level;
+            stretch->length = i + 1;
+            anySounding = true;
+        }
+        if (!anySounding)
+            return i;
     }
+    return numSamples;
+}
 
-    // Noise is drawn only for the samples in which some voice sounds.
-    std::array<float, maxSegmentLength> noise;
-    nextNoise(noise.data(), longest);
-
-    VoiceStretch* const first = stretches.data();
-    VoiceStretch* const last = first + count;
-    for (auto* stretch = first; stretch != last; ++stretch)
-        renderOscillators(*stretch->voice, noise.data(), stretch->signal.data(), stretch->length);
-
-    for (std::size_t i = 0; i < static_cast<std::size_t>(longest); ++i)
+// Runs the filters sample by sample across the voices, so that their feedback loops overlap.
+void filterStretches(VoiceStretch* first, VoiceStretch* last, int numSamples) noexcept
+{
+    for (std::size_t i = 0; i < static_cast<std::size_t>(numSamples); ++i)
         for (auto* stretch = first; stretch != last; ++stretch)
             if (i < static_cast<std::size_t>(stretch->length))
                 stretch->signal[i] = stretch->voice->filter.processNextSample(stretch->signal[i]);
+}
+} // namespace
+
+// Renders a stretch without control ticks in stages: envelopes, noise, oscillators,
+// filters, then each voice's output. The stages keep the order of every per-sample
+// operation, so the result is that of running the voices sample by sample.
+void SynthEngine::renderSegment(float* left, float* right, int numSamples) noexcept
+{
+    std::array<VoiceStretch, numVoices> stretches;
+    VoiceStretch* const first = stretches.data();
+    VoiceStretch* last = first;
+    for (auto& voice : voices)
+    {
+        if (isActive(voice))
+        {
+            last->voice = &voice;
+            last->length = 0;
+            ++last;
+        }
+    }
+
+    const int sounding = stepAmpEnvelopes(first, last, numSamples);
+
+    // Noise is drawn only for the samples in which some voice sounds.
+    std::array<float, maxSegmentLength> noise;
+    nextNoise(noise.data(), sounding);
+
+    for (auto* stretch = first; stretch != last; ++stretch)
+        renderOscillators(*stretch->voice, noise.data(), stretch->signal.data(), stretch->length);
+    filterStretches(first, last, sounding);
 
     std::array<float, maxSegmentLength> sumLeft{};
     std::array<float, maxSegmentLength> sumRight{};

@@ -1,5 +1,7 @@
 #include "engine/Voice.h"
 
+#include "engine/OscillatorLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,28 +64,19 @@ float driveShaper(float y, float drive) noexcept
 }
 } // namespace
 
-// The stages run on copies of the voice's records, which the compiler keeps in registers.
-
-int stepAmpEnvelope(Voice& voice, float* levels, int numSamples) noexcept
-{
-    Envelope envelope = voice.ampEnvelope;
-    int i = 0;
-    for (; i < numSamples && envelope.level > voiceActivityThreshold; ++i)
-    {
-        envelopeStep(envelope);
-        levels[i] = envelope.level;
-    }
-    voice.ampEnvelope = envelope;
-    return i;
-}
-
 void renderOscillators(Voice& voice, const float* noise, float* out, int numSamples) noexcept
 {
-    bankSamples(voice.bank, out, numSamples);
-    Oscillator osc2 = voice.osc2;
+    OscillatorLanes lanes = gatherLanes(voice.bank, voice.osc2);
+    float saws[OscillatorLanes::count];
     for (int i = 0; i < numSamples; ++i)
-        out[i] = out[i] - sawSample(osc2) + noise[i];
-    voice.osc2 = osc2;
+    {
+        sawSample(lanes, saws);
+        float bankSum = 0.0f;
+        for (std::size_t k = 0; k < OscillatorBank::size; ++k)
+            bankSum += saws[k];
+        out[i] = bankSum * 0.142857149f - saws[OscillatorLanes::osc2Lane] + noise[i];
+    }
+    storePhases(lanes, voice.bank, voice.osc2);
 }
 
 void addVoiceOutput(const Voice& voice, const float* filtered, const float* levels, float* left, float* right,

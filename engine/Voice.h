@@ -58,11 +58,8 @@ void silenceVoice(Voice& voice) noexcept;
 // One control-rate step of the period towards the note's period.
 void glideStep(Voice& voice) noexcept;
 
-// A voice's sound over a stretch is made in stages (the engine runs the filters):
-
-// Steps the amplitude envelope while the voice sounds, up to numSamples times, writing
-// each level; returns how many samples the voice sounds in the stretch.
-int stepAmpEnvelope(Voice& voice, float* levels, int numSamples) noexcept;
+// A voice's sound over a stretch is made in stages; the engine steps the amplitude
+// envelopes and runs the filters.
 
 // The oscillator mix: the bank's average minus osc2, plus the shared noise.
 void renderOscillators(Voice& voice, const float* noise, float* out, int numSamples) noexcept;

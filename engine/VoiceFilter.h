@@ -13,4 +13,16 @@ public:
         updateSmoothers();
         return processSample(input, 0);
     }
+
+    // setDrive computes two powers; an unchanged drive is not set again.
+    void setDriveIfChanged(float newDrive) noexcept
+    {
+        if (newDrive == appliedDrive)
+            return;
+        appliedDrive = newDrive;
+        setDrive(newDrive);
+    }
+
+private:
+    float appliedDrive = 0.0f; // below the filter's minimum of 1: the first setting applies
 };

@@ -17,7 +17,8 @@ struct TimedEvent
     std::function<void(SynthEngine&)> apply;
 };
 
-// A phrase with notes, glide, bend, controllers and a filter-type change, at fixed samples.
+// A phrase with notes, glide, bend, controllers, a filter-type change and a silence, at
+// fixed samples.
 const std::vector<TimedEvent> phrase{
     { 0, [](SynthEngine& e) { e.noteOn(60, 100); } },
     { 100, [](SynthEngine& e) { e.noteOn(64, 90); } },
@@ -36,6 +37,8 @@ const std::vector<TimedEvent> phrase{
     { 12500, [](SynthEngine& e) { e.noteOff(64); } },
     { 15000, [](SynthEngine& e) { e.controller(64, 0); } },
     { 20000, [](SynthEngine& e) { e.noteOff(67); } },
+    { 22000, [](SynthEngine& e) { e.controller(123, 0); } },
+    { 26001, [](SynthEngine& e) { e.noteOn(55, 100); } },
 };
 constexpr int phraseLength = 30000;
 

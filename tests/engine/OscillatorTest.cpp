@@ -1,0 +1,50 @@
+#include "engine/OscillatorLanes.h"
+
+#include <gtest/gtest.h>
+
+// The lanes give every oscillator exactly the samples it gives when run on its own:
+// sawValue at phase / 2 pi, then one phase step, wrapping at 2 pi. Periods down to six
+// samples, where the correction regions cover a third of the cycle, and the bank's
+// negative starting phases are included.
+TEST(OscillatorLanes, MatchOscillatorsRunOneByOne)
+{
+    OscillatorBank bank;
+    Oscillator osc2;
+    const float periods[] = { 6.0f, 6.5f, 17.3f, 100.0f, 441.0f, 2000.0f, 7.9f, 12.0f };
+    for (int k = 0; k < OscillatorLanes::count; ++k)
+    {
+        Oscillator& oscillator = k < OscillatorBank::size ? *bank.oscillators[k] : osc2;
+        oscillator.amplitude = 0.3f + 0.1f * static_cast<float>(k);
+        tuneOscillator(oscillator, periods[k]);
+    }
+
+    std::vector<Oscillator> reference;
+    for (auto* oscillator : bank.oscillators)
+        reference.push_back(*oscillator);
+    reference.push_back(osc2);
+
+    OscillatorLanes lanes = gatherLanes(bank, osc2);
+    int wraps = 0;
+    for (int sample = 0; sample < 5000; ++sample)
+    {
+        float values[OscillatorLanes::count];
+        sawSample(lanes, values);
+        for (std::size_t k = 0; k < reference.size(); ++k)
+        {
+            Oscillator& one = reference[k];
+            const float expected = sawValue(one.phase / twoPi, one.incrementCycles, one.amplitude);
+            one.phase += one.increment;
+            if (one.phase >= twoPi)
+            {
+                one.phase -= twoPi;
+                wraps += k == 0 ? 1 : 0;
+            }
+            ASSERT_EQ(values[k], expected) << "lane " << k << " sample " << sample;
+        }
+    }
+    EXPECT_EQ(wraps, 5000 / 6); // once per cycle, also at a period of six samples
+
+    storePhases(lanes, bank, osc2);
+    EXPECT_EQ(bank.oscillators[3]->phase, reference[3].phase);
+    EXPECT_EQ(osc2.phase, reference.back().phase);
+}
