@@ -1,10 +1,9 @@
 // The editor opened and closed through the host, as a user does, while the host's
 // audio thread keeps rendering the same instance. Needs a display (Xvfb in the tests).
 #include "tests/host/ConformanceSupport.h"
+#include "tests/support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
 
 #include <atomic>
 #include <thread>
@@ -13,34 +12,6 @@ namespace
 {
 constexpr int designWidth = 1064;
 constexpr int designHeight = 604;
-
-// A display without a window manager (Xvfb) lacks the window manager's atoms, and
-// JUCE then sets and reads window properties named by atom 0.
-// The server answers with an error, which the default X error handler turns into an
-// exit once either of the two JUCE copies in this process (the host's and the
-// plug-in's) has restored it. Interning the atoms, and keeping a connection open so
-// that the server keeps them, gives JUCE the display a desktop session has.
-class WindowManagerAtoms
-{
-public:
-    WindowManagerAtoms() : display(XOpenDisplay(nullptr))
-    {
-        if (display != nullptr)
-            for (const char* name :
-                 { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                   "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-                XInternAtom(display, name, False);
-    }
-
-    ~WindowManagerAtoms()
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
-
-private:
-    Display* display;
-};
 
 // Renders blocks with random MIDI on a thread of its own, paced roughly like a sound
 // card, until stopped; keeps the first bad block's description.

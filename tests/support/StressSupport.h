@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <string>
+
+// A random source with a fixed seed that it prints, so that a failing run can be replayed.
+juce::Random seededRandom(juce::int64 seed);
+
+// Fills blocks with the MIDI a host or a damaged MIDI stream may send: notes, the
+// controllers the instrument answers to, pitch bend, pressure, program changes,
+// SysEx, and malformed events (missing or out-of-range data bytes, stray status
+// bytes, unterminated SysEx, system real-time and meta bytes).
+class RandomMidi
+{
+public:
+    explicit RandomMidi(juce::Random& randomToUse) : random(randomToUse) {}
+
+    // Adds 0 to maxEvents events at random positions within the block.
+    void fill(juce::MidiBuffer& midi, int numSamples, int maxEvents);
+
+    void addRandomEvent(juce::MidiBuffer& midi, int position);
+
+private:
+    void addBytes(juce::MidiBuffer& midi, std::initializer_list<int> bytes, int position);
+    void addSysEx(juce::MidiBuffer& midi, int position, bool terminated);
+    void addMalformed(juce::MidiBuffer& midi, int position);
+    int channelStatus(int kind);
+    int dataByte() { return random.nextInt(128); }
+
+    juce::Random& random;
+};
+
+// Describes the first sample that is not finite or lies outside -1..1; empty when all are good.
+std::string findBadSample(const juce::AudioBuffer<float>& buffer);
+
+float peakOf(const juce::AudioBuffer<float>& buffer);
+
+// Runs the message loop on the calling (message) thread for a while: window events,
+// timers, async updates and, in a host, the plug-ins' own event handlers.
+void runMessageLoopFor(int milliseconds);

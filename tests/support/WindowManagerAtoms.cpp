@@ -1,0 +1,21 @@
+#include "tests/support/WindowManagerAtoms.h"
+
+#include <X11/Xlib.h>
+
+#include <initializer_list>
+
+WindowManagerAtoms::WindowManagerAtoms() : display(XOpenDisplay(nullptr))
+{
+    if (display == nullptr)
+        return;
+    // The ones JUCE looks up without creating them when it opens the display.
+    for (const char* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+        XInternAtom(display, name, False);
+}
+
+WindowManagerAtoms::~WindowManagerAtoms()
+{
+    if (display != nullptr)
+        XCloseDisplay(display);
+}
