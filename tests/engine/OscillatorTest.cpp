@@ -1,3 +1,5 @@
+#include "EngineTestSupport.h"
+
 #include "engine/OscillatorLanes.h"
 
 #include <gtest/gtest.h>
@@ -47,4 +49,40 @@ TEST(OscillatorLanes, MatchOscillatorsRunOneByOne)
     storePhases(lanes, bank, osc2);
     EXPECT_EQ(bank.oscillators[3]->phase, reference[3].phase);
     EXPECT_EQ(osc2.phase, reference.back().phase);
+}
+
+namespace
+{
+double expectedOsc2Phase(double startPeriod, double bankPhase)
+{
+    const double twoPiDouble = 2.0 * 3.14159265358979;
+    const double phase = std::fmod(startPeriod * 3.14159265358979 / 6.0 - bankPhase, twoPiDouble);
+    return phase < 0.0 ? phase + twoPiDouble : phase;
+}
+} // namespace
+
+// On the pulse-width side of the vibrato every note starts osc2 at P * pi / 6 (P the start
+// period) behind the bank's mean phase, or behind pi while the bank stands still, within
+// one cycle; on the vibrato side osc2 runs on.
+TEST(OscillatorLanes, PulseWidthNotesStartOsc2AtADefinedPhase)
+{
+    auto engine = EngineTest::makeEngine(EngineTest::patch({ { Param::vibrato, -50.0f } }));
+    const Voice& voice = engine->voices[0];
+
+    engine->noteOn(57, 100); // after a reset the bank stands still
+    EXPECT_NEAR(voice.osc2.phase, expectedOsc2Phase(voice.period, 3.14159265358979), 1e-3);
+
+    EngineTest::render(*engine, 1000);
+    const double bankPhase = meanPhase(voice.bank);
+    engine->noteOn(57, 100); // the same key again: same voice, the bank running
+    EXPECT_NEAR(voice.osc2.phase, expectedOsc2Phase(voice.period, bankPhase), 1e-3);
+    EXPECT_GE(voice.osc2.phase, 0.0f);
+    EXPECT_LT(voice.osc2.phase, twoPi);
+
+    auto vibrato = EngineTest::makeEngine(EngineTest::patch({ { Param::vibrato, 50.0f } }));
+    vibrato->noteOn(57, 100);
+    EngineTest::render(*vibrato, 1000);
+    const float running = vibrato->voices[0].osc2.phase;
+    vibrato->noteOn(57, 100);
+    EXPECT_EQ(vibrato->voices[0].osc2.phase, running);
 }
