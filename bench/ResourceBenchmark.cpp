@@ -1,0 +1,211 @@
+// What one Nubo instance costs a host: resident memory per instance without and with
+// its editor open (the growth over 16 instances), the time to create and prepare an
+// instance and to open its editor, and the message thread's CPU while an open editor
+// sits idle with the oscilloscope following live audio. Needs a display (xvfb-run).
+#include "plugin/PluginEditor.h"
+#include "plugin/PluginProcessor.h"
+#include "tests/support/WindowManagerAtoms.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace juce
+{
+// JUCE's dispatcher of the Linux message queue (juce_events).
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int instanceCount = 16;
+
+using Clock = std::chrono::steady_clock;
+
+double residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+double seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1.0e-9;
+}
+
+void runMessageLoopFor(double duration)
+{
+    const auto end = Clock::now() + std::chrono::duration<double>(duration);
+    while (Clock::now() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue(true))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// An instance as a host has it after loading: created, prepared, one block rendered.
+std::unique_ptr<NuboAudioProcessor> createPreparedInstance()
+{
+    auto processor = std::make_unique<NuboAudioProcessor>();
+    processor->setRateAndBufferSizeDetails(sampleRate, blockSize);
+    processor->prepareToPlay(sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    processor->processBlock(buffer, midi);
+    return processor;
+}
+
+// An editor on screen and painted once, as a host shows it.
+std::unique_ptr<NuboAudioProcessorEditor> openEditor(NuboAudioProcessor& processor)
+{
+    auto editor = std::make_unique<NuboAudioProcessorEditor>(processor);
+    editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible(true);
+    if (auto* peer = editor->getPeer())
+        peer->performAnyPendingRepaintsNow();
+    return editor;
+}
+
+void BM_Instantiate(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        auto processor = createPreparedInstance();
+        state.SetIterationTime(seconds(Clock::now() - start));
+    }
+}
+BENCHMARK(BM_Instantiate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OpenEditor(benchmark::State& state)
+{
+    auto processor = createPreparedInstance();
+    openEditor(*processor); // the shared look-and-feel and fonts load with the first editor
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        auto editor = openEditor(*processor);
+        state.SetIterationTime(seconds(Clock::now() - start));
+        editor.reset();
+        runMessageLoopFor(0.01);
+    }
+}
+BENCHMARK(BM_OpenEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// RSS growth over 16 instances, then over opening an editor on each; one instance with
+// an editor stays open throughout, so that what all instances share is loaded first.
+void BM_MemoryPerInstance(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto first = createPreparedInstance();
+        auto firstEditor = openEditor(*first);
+        runMessageLoopFor(0.2);
+
+        const double before = residentKiB();
+        std::vector<std::unique_ptr<NuboAudioProcessor>> instances;
+        for (int i = 0; i < instanceCount; ++i)
+            instances.push_back(createPreparedInstance());
+        const double withInstances = residentKiB();
+
+        std::vector<std::unique_ptr<NuboAudioProcessorEditor>> editors;
+        for (auto& instance : instances)
+            editors.push_back(openEditor(*instance));
+        runMessageLoopFor(0.5);
+        const double withEditors = residentKiB();
+
+        state.counters["instance_KiB"] = (withInstances - before) / instanceCount;
+        state.counters["instance_with_editor_KiB"] = (withEditors - before) / instanceCount;
+        state.counters["editor_KiB"] = (withEditors - withInstances) / instanceCount;
+        editors.clear();
+        firstEditor.reset();
+    }
+}
+BENCHMARK(BM_MemoryPerInstance)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Renders in real time on its own thread, as a sound card's callback does.
+class RealTimeAudio
+{
+public:
+    explicit RealTimeAudio(NuboAudioProcessor& processorToRun) : processor(processorToRun), thread([this] { run(); }) {}
+
+    ~RealTimeAudio()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer(2, blockSize);
+        juce::MidiBuffer midi;
+        const auto period = std::chrono::duration<double>(blockSize / sampleRate);
+        auto next = Clock::now();
+        for (int block = 0; running; ++block)
+        {
+            if (block % 200 == 0)
+                for (int note : { 48, 55, 60, 64 })
+                    midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.8f), 0);
+            if (block % 200 == 150)
+                midi.addEvent(juce::MidiMessage::allNotesOff(1), 0);
+            buffer.clear();
+            processor.processBlock(buffer, midi);
+            midi.clear();
+            next += std::chrono::duration_cast<Clock::duration>(period);
+            std::this_thread::sleep_until(next);
+        }
+    }
+
+    NuboAudioProcessor& processor;
+    std::atomic<bool> running{ true };
+    std::thread thread;
+};
+
+// The message thread's CPU time over wall time, in percent of one core, while the open
+// editor does nothing but follow the audio on its oscilloscope.
+void BM_EditorIdleCpu(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        auto processor = createPreparedInstance();
+        RealTimeAudio audio(*processor);
+        auto editor = openEditor(*processor);
+        runMessageLoopFor(0.5);
+
+        const double cpuBefore = threadCpuSeconds();
+        const auto start = Clock::now();
+        runMessageLoopFor(5.0);
+        const double cpu = threadCpuSeconds() - cpuBefore;
+        state.counters["message_thread_cpu_percent"] = 100.0 * cpu / seconds(Clock::now() - start);
+    }
+}
+BENCHMARK(BM_EditorIdleCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const WindowManagerAtoms atoms;
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
