@@ -7,8 +7,8 @@
 #include <cstdint>
 
 // The sound engine: eight voices, the shared LFO and noise, controller state and the
-// output stage. Plain class, audio thread only. Its fields are the engine's records,
-// readable by tests and tools; only the member functions change them.
+// output stage. Plain class, audio thread only. Its fields are the engine's records:
+// public so that the processor can set the sample rate and tests can read the state.
 class SynthEngine
 {
 public:

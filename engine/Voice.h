@@ -40,7 +40,7 @@ struct PanGains
     float right;
 };
 
-// Key panning: notes above 60 lean right, below lean left, limited to +-8 keys.
+// Key panning: notes above 60 lean right, below lean left, no further than 7.2 keys away.
 PanGains panLaw(int note) noexcept;
 
 void panVoice(Voice& voice, int note) noexcept;
@@ -58,10 +58,9 @@ void silenceVoice(Voice& voice) noexcept;
 // One control-rate step of the period towards the note's period.
 void glideStep(Voice& voice) noexcept;
 
-// A voice's sound over a stretch is made in stages; the engine steps the amplitude
-// envelopes and runs the filters.
-
-// The oscillator mix: the bank's average minus osc2, plus the shared noise.
+// A voice's sound over a stretch is made in stages, between which the engine steps the
+// amplitude envelopes and runs the filters. First the oscillator mix: the bank's
+// average minus osc2, plus the shared noise.
 void renderOscillators(Voice& voice, const float* noise, float* out, int numSamples) noexcept;
 
 // Drive shaper, amplitude level and key pan of the filtered signal, added to left and right.
