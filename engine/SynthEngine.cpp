@@ -235,13 +235,14 @@ void SynthEngine::startNote(Voice& voice, int voiceIndex, int note, int velocity
     voice.filterEnvelope.level = noteStartLevel;
 }
 
-// On the pulse-width side of the vibrato, every note starts osc2 at a known phase
-// relative to the bank, so that its pulse-width sweep starts from a known width.
+// On the pulse-width side of the vibrato, every note starts osc2 a fixed distance
+// (set by its start period) behind the bank's mean phase, so that its pulse-width
+// sweep starts from a known width.
 void SynthEngine::rephaseOsc2(Voice& voice) noexcept
 {
     const float offset = voice.period * pi / 6.0f;
     const float bankPhase = meanIncrement(voice.bank) > 0.0f ? meanPhase(voice.bank) : pi;
-    voice.osc2.phase = wrapPhase(offset - bankPhase);
+    voice.osc2.phase = wrapPhase(bankPhase - offset);
 }
 
 // Mono with a key down: the new note takes over voice 0 without a new attack and the

@@ -13,11 +13,6 @@ const juce::String NuboAudioProcessor::stateFormatVersion{ "1.2" };
 namespace
 {
 constexpr int maxShortMessageBytes = 3;
-
-float outputLevelGain(float decibels) noexcept
-{
-    return decibels > -100.0f ? std::pow(10.0f, decibels * 0.05f) : 0.0f;
-}
 } // namespace
 
 NuboAudioProcessor::NuboAudioProcessor()
@@ -191,7 +186,7 @@ void NuboAudioProcessor::reset()
 
 void NuboAudioProcessor::resetEngine() noexcept
 {
-    engine.reset(outputLevelGain(outputLevelParam->get()));
+    engine.reset(SynthEngine::outputLevelGain(outputLevelParam->get()));
 }
 
 juce::AudioProcessorEditor* NuboAudioProcessor::createEditor()

@@ -56,7 +56,7 @@ namespace
 double expectedOsc2Phase(double startPeriod, double bankPhase)
 {
     const double twoPiDouble = 2.0 * 3.14159265358979;
-    const double phase = std::fmod(startPeriod * 3.14159265358979 / 6.0 - bankPhase, twoPiDouble);
+    const double phase = std::fmod(bankPhase - startPeriod * 3.14159265358979 / 6.0, twoPiDouble);
     return phase < 0.0 ? phase + twoPiDouble : phase;
 }
 } // namespace
@@ -72,12 +72,20 @@ TEST(OscillatorLanes, PulseWidthNotesStartOsc2AtADefinedPhase)
     engine->noteOn(57, 100); // after a reset the bank stands still
     EXPECT_NEAR(voice.osc2.phase, expectedOsc2Phase(voice.period, 3.14159265358979), 1e-3);
 
-    EngineTest::render(*engine, 1000);
-    const double bankPhase = meanPhase(voice.bank);
-    engine->noteOn(57, 100); // the same key again: same voice, the bank running
-    EXPECT_NEAR(voice.osc2.phase, expectedOsc2Phase(voice.period, bankPhase), 1e-3);
-    EXPECT_GE(voice.osc2.phase, 0.0f);
-    EXPECT_LT(voice.osc2.phase, twoPi);
+    const auto pulseWidth = [&voice]
+    { return std::remainder(static_cast<double>(meanPhase(voice.bank)) - voice.osc2.phase, 2.0 * 3.14159265358979); };
+    std::vector<double> widths;
+    for (const int samples : { 1000, 777 })
+    {
+        EngineTest::render(*engine, samples);
+        const double bankPhase = meanPhase(voice.bank);
+        engine->noteOn(57, 100); // the same key again: same voice, the bank running
+        EXPECT_NEAR(voice.osc2.phase, expectedOsc2Phase(voice.period, bankPhase), 1e-3);
+        EXPECT_GE(voice.osc2.phase, 0.0f);
+        EXPECT_LT(voice.osc2.phase, twoPi);
+        widths.push_back(pulseWidth());
+    }
+    EXPECT_NEAR(widths[0], widths[1], 1e-3) << "every note starts from the same pulse width";
 
     auto vibrato = EngineTest::makeEngine(EngineTest::patch({ { Param::vibrato, 50.0f } }));
     vibrato->noteOn(57, 100);
