@@ -13,6 +13,27 @@ const juce::String NuboAudioProcessor::stateFormatVersion{ "1.2" };
 namespace
 {
 constexpr int maxShortMessageBytes = 3;
+
+// The text of a state block as the framework frames it (magic number, length, UTF-8
+// text), read here so that the text passes our own checks before it is parsed.
+juce::String stateText(const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 stateMagicNumber = 0x21324356;
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != stateMagicNumber)
+        return {};
+    const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
+    if (length <= 0)
+        return {};
+    return juce::String::fromUTF8(static_cast<const char*>(data) + 8, juce::jmin(sizeInBytes - 8, length));
+}
+
+const juce::XmlElement* findChild(const juce::XmlElement& parent, const juce::String& tag)
+{
+    for (const auto* child : parent.getChildIterator())
+        if (PresetDocument::hasTag(*child, tag))
+            return child;
+    return nullptr;
+}
 } // namespace
 
 NuboAudioProcessor::NuboAudioProcessor()
@@ -232,19 +253,21 @@ void NuboAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 // that cannot be used changes nothing, and a usable one replaces every parameter.
 void NuboAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto document = getXmlFromBinary(data, sizeInBytes);
+    const auto document = PresetDocument::parse(stateText(data, sizeInBytes));
     if (document == nullptr || !PresetDocument::hasTag(*document, stateTag.toString()))
         return;
 
     const auto treeType = apvts.state.getType();
-    for (const auto* child : document->getChildIterator())
-    {
-        if (!PresetDocument::hasTag(*child, treeType.toString()))
-            continue;
-        apvts.replaceState(PresetDocument::toParameterTree(*child, treeType));
-        parametersChanged.store(true);
+    const auto* treeElement = findChild(*document, treeType.toString());
+    if (treeElement == nullptr)
         return;
-    }
+
+    auto tree = PresetDocument::toParameterTree(*treeElement, treeType);
+    if (!tree.isValid())
+        return;
+
+    apvts.replaceState(tree);
+    parametersChanged.store(true);
 }
 
 bool NuboAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

@@ -3,6 +3,7 @@
 #include "parameters/ParameterTable.h"
 
 #include <cmath>
+#include <set>
 
 namespace
 {
@@ -10,6 +11,69 @@ namespace
 const juce::Identifier entryType{ "PARAM" };
 const juce::Identifier idProperty{ "id" };
 const juce::Identifier valueProperty{ "value" };
+
+// Our documents nest three deep (state wrapper, tree, entries).
+constexpr int maxNesting = 16;
+
+// Counts nesting on the raw text, before the reader recurses into it. Comments and
+// character data may make it count too deep, which only refuses odd documents.
+bool nestsTooDeep(const juce::String& text)
+{
+    int depth = 0;
+    bool inTag = false;
+    juce::juce_wchar quote = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (inTag)
+        {
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '/' && p[1] == '>')
+                depth = juce::jmax(0, depth - 1);
+            else if (c == '>')
+                inTag = false;
+        }
+        else if (c == '<')
+        {
+            if (p[1] == '/')
+                depth = juce::jmax(0, depth - 1);
+            else if (p[1] != '?' && p[1] != '!')
+            {
+                inTag = true;
+                if (++depth > maxNesting)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool holdsMarkupTheReaderMishandles(const juce::String& text)
+{
+    auto body = text.trimStart();
+    if (body.startsWith("<?xml"))
+        body = body.fromFirstOccurrenceOf("?>", false, false);
+    return body.contains("<?") || body.contains("<!DOCTYPE") || nestsTooDeep(body);
+}
+
+bool repeatsAProperty(const juce::ValueTree& tree)
+{
+    std::set<juce::Identifier> names;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (!names.insert(tree.getPropertyName(i)).second)
+            return true;
+
+    for (const auto& child : tree)
+        if (repeatsAProperty(child))
+            return true;
+    return false;
+}
 
 int indexOfParameter(const juce::String& id)
 {
@@ -21,7 +85,9 @@ int indexOfParameter(const juce::String& id)
 
 double usableValue(const juce::var& value, const Param::Spec& spec)
 {
-    const double number = value.isVoid() ? spec.defaultValue : static_cast<double>(value);
+    if (value.isVoid() || value.isBinaryData())
+        return spec.defaultValue;
+    const auto number = static_cast<double>(value);
     if (!std::isfinite(number))
         return spec.defaultValue;
     return juce::jlimit(static_cast<double>(spec.start), static_cast<double>(spec.end), number);
@@ -33,7 +99,7 @@ void repairValue(juce::ValueTree& entry, const Param::Spec& spec)
 {
     const auto& value = entry[valueProperty];
     const double usable = usableValue(value, spec);
-    if (value.isVoid() || usable != static_cast<double>(value))
+    if (value.isVoid() || value.isBinaryData() || usable != static_cast<double>(value))
         entry.setProperty(valueProperty, usable, nullptr);
 }
 
@@ -48,6 +114,13 @@ void appendEntry(juce::ValueTree& tree, const Param::Spec& spec)
 
 namespace PresetDocument
 {
+std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
+{
+    if (holdsMarkupTheReaderMishandles(text))
+        return {};
+    return juce::parseXML(text);
+}
+
 bool hasTag(const juce::XmlElement& element, const juce::String& tag)
 {
     return element.getTagName().equalsIgnoreCase(tag);
@@ -58,8 +131,12 @@ juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Ide
     if (!hasTag(element, treeType.toString()))
         return {};
 
+    const auto document = juce::ValueTree::fromXml(element);
+    if (repeatsAProperty(document))
+        return {};
+
     juce::ValueTree tree(treeType);
-    tree.copyPropertiesAndChildrenFrom(juce::ValueTree::fromXml(element), nullptr);
+    tree.copyPropertiesAndChildrenFrom(document, nullptr);
 
     std::array<bool, Param::count> present{};
     for (auto entry : tree)

@@ -103,7 +103,7 @@ bool PresetManager::loadUserPreset(const juce::String& name)
     if (!file.existsAsFile())
         return false;
 
-    const auto document = juce::parseXML(file);
+    const auto document = PresetDocument::parse(file.loadFileAsString());
     if (document == nullptr)
         return false;
 

@@ -145,15 +145,15 @@ TEST_F(PresetManagerTest, AnUnloadableUserPresetKeepsTheParametersAndEmptiesTheN
     writeFile("Not XML.preset", "not <an> XML document");
     writeFile("Empty.preset", "");
     writeFile("Wrapped.preset", "<PLUGIN version=\"1.2\">" + presetDocument("Wrapped", 12.0f) + "</PLUGIN>");
+    writeFile("Recursive Entity.preset", "<!DOCTYPE Parameters [<!ENTITY a \"&a;\">]><Parameters presetName=\"&a;\"/>");
     writeFile("Other Root.preset",
               "<Settings presetName=\"Other Root\"><PARAM id=\"filterFreq\" value=\"1\"/></Settings>");
     ASSERT_TRUE(folder.getChildFile("Folder.preset").createDirectory());
     ASSERT_TRUE(root.getChildFile("Outside.preset").replaceWithText(presetDocument("Outside", 12.0f)));
 
-    const juce::StringArray names{
-        "Missing",    "Not XML", "Empty",      "Wrapped",
-        "Other Root", "Folder",  "../Outside", root.getChildFile("Outside").getFullPathName()
-    };
+    const juce::StringArray names{ "Missing", "Not XML",          "Empty",
+                                   "Wrapped", "Recursive Entity", "Other Root",
+                                   "Folder",  "../Outside",       root.getChildFile("Outside").getFullPathName() };
     for (const auto& name : names)
     {
         SCOPED_TRACE(name);

@@ -161,6 +161,21 @@ TEST(State, UnusableBlocksChangeNothingAndUsableOnesRestoreWhole)
         { "child named otherwise", blockOf(text.replace("Parameters", "Settings")), false },
         { "child in lower case", blockOf(text.replace("Parameters", "parameters")), true },
         { "bare parameter tree", blockOf(tree), false },
+        { "document type with a recursive entity",
+          blockOf(text.replace("?> <PLUGIN", "?> <!DOCTYPE PLUGIN [<!ENTITY a \"&a;\">]> <PLUGIN")
+                      .replace("presetName=\"Saved\"", "presetName=\"&a;\"")),
+          false },
+        { "processing instruction before text", blockOf(text.replaceFirstOccurrenceOf("<PARAM", "<?pi?>x<PARAM")),
+          false },
+        { "elements nested too deep",
+          blockOf(text.replace("</Parameters>", juce::String::repeatedString("<a>", 20) +
+                                                    juce::String::repeatedString("</a>", 20) + "</Parameters>")),
+          false },
+        { "a value given twice", blockOf(text.replace("value=\"61.5\"", "value=\"61.5\" value=\"7\"")), false },
+        { "a name given twice, once as binary",
+          blockOf(text.replace("presetName=\"Saved\"", "presetName=\"Saved\" base64:presetName=\"" +
+                                                           juce::MemoryBlock("abc", 3).toBase64Encoding() + "\"")),
+          false },
         { "other version", blockOf(text.replace("version=\"1.2\"", "version=\"0.1\"")), true },
         { "no version", blockOf(text.replace("PLUGIN version=\"1.2\"", "PLUGIN")), true },
     };
