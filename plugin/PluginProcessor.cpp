@@ -15,7 +15,9 @@ namespace
 constexpr int maxShortMessageBytes = 3;
 
 // The text of a state block as the framework frames it (magic number, length, UTF-8
-// text), read here so that the text passes our own checks before it is parsed.
+// text), read here so that the text passes our own checks before it is parsed. Bytes
+// that are not UTF-8 make the block unusable: the framework's string code walks them
+// past their end.
 juce::String stateText(const void* data, int sizeInBytes)
 {
     constexpr juce::uint32 stateMagicNumber = 0x21324356;
@@ -24,7 +26,12 @@ juce::String stateText(const void* data, int sizeInBytes)
     const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
     if (length <= 0)
         return {};
-    return juce::String::fromUTF8(static_cast<const char*>(data) + 8, juce::jmin(sizeInBytes - 8, length));
+
+    const auto* text = static_cast<const char*>(data) + 8;
+    const int textSize = juce::jmin(sizeInBytes - 8, length);
+    if (!juce::CharPointer_UTF8::isValidString(text, textSize))
+        return {};
+    return juce::String::fromUTF8(text, textSize);
 }
 
 const juce::XmlElement* findChild(const juce::XmlElement& parent, const juce::String& tag)

@@ -3,6 +3,8 @@
 #include "parameters/ParameterTable.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <set>
 
 namespace
@@ -22,9 +24,10 @@ bool nestsTooDeep(const juce::String& text)
     int depth = 0;
     bool inTag = false;
     juce::juce_wchar quote = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
-        const auto c = *p;
+        const auto c = p.getAndAdvance();
+        const auto next = *p;
         if (quote != 0)
         {
             if (c == quote)
@@ -34,16 +37,16 @@ bool nestsTooDeep(const juce::String& text)
         {
             if (c == '"' || c == '\'')
                 quote = c;
-            else if (c == '/' && p[1] == '>')
+            else if (c == '/' && next == '>')
                 depth = juce::jmax(0, depth - 1);
             else if (c == '>')
                 inTag = false;
         }
         else if (c == '<')
         {
-            if (p[1] == '/')
+            if (next == '/')
                 depth = juce::jmax(0, depth - 1);
-            else if (p[1] != '?' && p[1] != '!')
+            else if (next != '?' && next != '!')
             {
                 inTag = true;
                 if (++depth > maxNesting)
@@ -52,6 +55,14 @@ bool nestsTooDeep(const juce::String& text)
         }
     }
     return false;
+}
+
+bool isValidUtf8(const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    const auto size = std::strlen(bytes);
+    return size <= static_cast<size_t>(std::numeric_limits<int>::max()) &&
+           juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size));
 }
 
 bool holdsMarkupTheReaderMishandles(const juce::String& text)
@@ -116,7 +127,7 @@ namespace PresetDocument
 {
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
-    if (holdsMarkupTheReaderMishandles(text))
+    if (!isValidUtf8(text) || holdsMarkupTheReaderMishandles(text))
         return {};
     return juce::parseXML(text);
 }

@@ -141,6 +141,11 @@ TEST(State, UnusableBlocksChangeNothingAndUsableOnesRestoreWhole)
                           .fromFirstOccurrenceOf(">", false, false)
                           .upToLastOccurrenceOf("</PLUGIN>", false, false);
 
+    auto notUtf8 = valid;
+    const auto nameAt = static_cast<size_t>(8 + text.indexOf("Saved"));
+    notUtf8[nameAt + 2] = '\xff';
+    notUtf8[nameAt + 3] = '\xfe';
+
     struct Case
     {
         const char* what;
@@ -176,6 +181,7 @@ TEST(State, UnusableBlocksChangeNothingAndUsableOnesRestoreWhole)
           blockOf(text.replace("presetName=\"Saved\"", "presetName=\"Saved\" base64:presetName=\"" +
                                                            juce::MemoryBlock("abc", 3).toBase64Encoding() + "\"")),
           false },
+        { "bytes that are not UTF-8", notUtf8, false },
         { "other version", blockOf(text.replace("version=\"1.2\"", "version=\"0.1\"")), true },
         { "no version", blockOf(text.replace("PLUGIN version=\"1.2\"", "PLUGIN")), true },
     };
