@@ -1,5 +1,26 @@
 #include "plugin/OutputHistory.h"
 
+namespace
+{
+// The editor may read a ring sample while the audio thread overwrites it a lap later, so
+// both sides access the samples as relaxed atomics: plain moves on common CPUs, and no
+// data race. (C++17 has no std::atomic_ref; these are the builtins it is made of.)
+void storeRelaxed(float* destination, const float* source, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        float sample = source[i];
+        __atomic_store(destination + i, &sample, __ATOMIC_RELAXED);
+    }
+}
+
+void loadRelaxed(float* destination, const float* source, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        __atomic_load(source + i, destination + i, __ATOMIC_RELAXED);
+}
+} // namespace
+
 void OutputHistory::prepare(int numChannels, int numSamples)
 {
     auto ring = std::make_unique<juce::AudioBuffer<float>>(numChannels, numSamples);
@@ -25,9 +46,10 @@ void OutputHistory::write(const juce::AudioBuffer<float>& block) noexcept
 
     for (int c = 0; c < channels; ++c)
     {
-        outputHistory->copyFrom(c, writePos, block, c, skipped, firstPart);
-        if (n > firstPart)
-            outputHistory->copyFrom(c, 0, block, c, skipped + firstPart, n - firstPart);
+        const float* source = block.getReadPointer(c, skipped);
+        float* ring = outputHistory->getWritePointer(c);
+        storeRelaxed(ring + writePos, source, firstPart);
+        storeRelaxed(ring, source + firstPart, n - firstPart);
     }
 
     outputHistoryWritePos.store((writePos + n) % outputHistorySize, std::memory_order_release);
@@ -46,13 +68,13 @@ int OutputHistory::copyNewest(int channel, float* dest, int maxSamples) const
 
     if (start >= 0)
     {
-        std::copy(samples + start, samples + end, dest);
+        loadRelaxed(dest, samples + start, n);
     }
     else
     {
         const int fromEnd = n - end;
-        std::copy(samples + outputHistorySize - fromEnd, samples + outputHistorySize, dest);
-        std::copy(samples, samples + end, dest + fromEnd);
+        loadRelaxed(dest, samples + outputHistorySize - fromEnd, fromEnd);
+        loadRelaxed(dest + fromEnd, samples, end);
     }
     return n;
 }
