@@ -95,7 +95,9 @@ BENCHMARK(BM_Instantiate)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 void BM_OpenEditor(benchmark::State& state)
 {
     auto processor = createPreparedInstance();
+    const auto firstStart = Clock::now();
     openEditor(*processor); // the shared look-and-feel and fonts load with the first editor
+    state.counters["first_editor_ms"] = 1000.0 * seconds(Clock::now() - firstStart);
     for (auto _ : state)
     {
         const auto start = Clock::now();
