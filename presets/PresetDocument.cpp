@@ -1,6 +1,7 @@
 #include "presets/PresetDocument.h"
 
 #include "parameters/ParameterTable.h"
+#include "presets/PlainXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,60 +18,12 @@ const juce::Identifier valueProperty{ "value" };
 // Our documents nest three deep (state wrapper, tree, entries).
 constexpr int maxNesting = 16;
 
-// Counts nesting on the raw text, before the reader recurses into it. Comments and
-// character data may make it count too deep, which only refuses odd documents.
-bool nestsTooDeep(const juce::String& text)
-{
-    int depth = 0;
-    bool inTag = false;
-    juce::juce_wchar quote = 0;
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        const auto next = *p;
-        if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (inTag)
-        {
-            if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '/' && next == '>')
-                depth = juce::jmax(0, depth - 1);
-            else if (c == '>')
-                inTag = false;
-        }
-        else if (c == '<')
-        {
-            if (next == '/')
-                depth = juce::jmax(0, depth - 1);
-            else if (next != '?' && next != '!')
-            {
-                inTag = true;
-                if (++depth > maxNesting)
-                    return true;
-            }
-        }
-    }
-    return false;
-}
-
 bool isValidUtf8(const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
     const auto size = std::strlen(bytes);
     return size <= static_cast<size_t>(std::numeric_limits<int>::max()) &&
            juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size));
-}
-
-bool holdsMarkupTheReaderMishandles(const juce::String& text)
-{
-    auto body = text.trimStart();
-    if (body.startsWith("<?xml"))
-        body = body.fromFirstOccurrenceOf("?>", false, false);
-    return body.contains("<?") || body.contains("<!DOCTYPE") || nestsTooDeep(body);
 }
 
 bool repeatsAProperty(const juce::ValueTree& tree)
@@ -127,7 +80,7 @@ namespace PresetDocument
 {
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
-    if (!isValidUtf8(text) || holdsMarkupTheReaderMishandles(text))
+    if (!isValidUtf8(text) || !isPlainXml(text, maxNesting))
         return {};
     return juce::parseXML(text);
 }

@@ -8,13 +8,9 @@
 // and that the saved plug-in state wraps.
 namespace PresetDocument
 {
-// Parses the text of a preset file or saved state. Besides text that is not XML it
-// refuses what our documents never hold and the framework's reader mishandles: bytes
-// that are not UTF-8 (its string code walks them past their end), elements nested more
-// than 16 deep (the reader recurses once per level and would run out of stack), a
-// document type declaration (its entities can expand without end or recurse forever)
-// and processing instructions after the XML declaration (text after one inside an
-// element makes the reader loop forever).
+// Parses the text of a preset file or saved state. Only valid UTF-8 that is plain XML
+// (see isPlainXml) nested at most 16 deep is handed to the framework's reader; any
+// other text gives no document.
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 
 // Whether an element's tag is `tag`, ignoring case as readers of these documents do.
