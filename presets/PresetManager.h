@@ -55,7 +55,8 @@ public:
 
     juce::File getPresetDirectory() const { return presetDirectory; }
 
-    // The file that holds the user preset of that name (it need not exist).
+    // The file that holds the user preset of that name (it need not exist), or a default
+    // File when the name would lead out of the preset folder.
     juce::File getPresetFile(const juce::String& name) const;
 
     // Whether a name can be saved as a user preset: 1 to 39 bytes of UTF-8, no control
