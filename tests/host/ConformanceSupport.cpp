@@ -15,7 +15,6 @@ HostedSession::HostedSession(juce::AudioPluginInstance& instanceToRun, double sa
 
 void HostedSession::prepare(double sampleRate, int maxBlock)
 {
-    maxBlockSize = maxBlock;
     instance.setRateAndBufferSizeDetails(sampleRate, maxBlock);
     instance.prepareToPlay(sampleRate, maxBlock);
     const int channels = std::max(instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
@@ -38,13 +37,12 @@ void HostedSession::prepare(double sampleRate, int maxBlock)
                                          << instance.getSampleRate() << " Hz: " << bad;
 }
 
-::testing::AssertionResult HostedSession::renderFor(int totalSamples, int blockSize, RandomMidi* randomMidi)
+::testing::AssertionResult HostedSession::renderFor(int totalSamples, int blockSize, RandomMidi& randomMidi)
 {
     for (int done = 0; done < totalSamples;)
     {
         const int n = std::min(blockSize, totalSamples - done);
-        if (randomMidi != nullptr)
-            randomMidi->fill(midi, n, 4);
+        randomMidi.fill(midi, n, 4);
         if (auto result = render(n); !result)
             return result;
         done += n;

@@ -24,9 +24,9 @@ public:
     // Renders one block with the MIDI in `midi` (which is cleared) and checks it.
     ::testing::AssertionResult render(int numSamples);
 
-    // Renders `totalSamples` in blocks of `blockSize` (the last may be shorter),
-    // with random MIDI from `randomMidi` when it is given.
-    ::testing::AssertionResult renderFor(int totalSamples, int blockSize, RandomMidi* randomMidi = nullptr);
+    // Renders `totalSamples` in blocks of `blockSize` (the last may be shorter), with
+    // random MIDI in every block.
+    ::testing::AssertionResult renderFor(int totalSamples, int blockSize, RandomMidi& randomMidi);
 
     void noteOn(int note, int position = 0) { midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.8f), position); }
     void noteOff(int note, int position = 0) { midi.addEvent(juce::MidiMessage::noteOff(1, note), position); }
@@ -34,7 +34,6 @@ public:
     juce::AudioPluginInstance& instance;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    int maxBlockSize = 0;
     int blocksRendered = 0;
     float peak = 0.0f; // of the last rendered block
 };

@@ -120,7 +120,7 @@ TEST_P(Conformance, RendersEveryRateAndBlockSizeWithRandomMidi)
             instance->releaseResources();
             session.prepare(rate, blockSize);
             playChord(session);
-            ASSERT_TRUE(session.renderFor(std::max(8192, 4 * blockSize), blockSize, &randomMidi));
+            ASSERT_TRUE(session.renderFor(std::max(8192, 4 * blockSize), blockSize, randomMidi));
         }
 
         SCOPED_TRACE(testing::Message() << rate << " Hz, block sizes varying up to 4096");

@@ -19,9 +19,8 @@ public:
     // Adds 0 to maxEvents events at random positions within the block.
     void fill(juce::MidiBuffer& midi, int numSamples, int maxEvents);
 
-    void addRandomEvent(juce::MidiBuffer& midi, int position);
-
 private:
+    void addRandomEvent(juce::MidiBuffer& midi, int position);
     void addBytes(juce::MidiBuffer& midi, std::initializer_list<int> bytes, int position);
     void addSysEx(juce::MidiBuffer& midi, int position, bool terminated);
     void addMalformed(juce::MidiBuffer& midi, int position);
