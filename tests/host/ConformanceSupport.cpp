@@ -7,6 +7,11 @@ std::string formatTestName(const ::testing::TestParamInfo<HostedFormat>& format)
     return formatName(format.param);
 }
 
+RandomMidi::DataBytes midiDataBytesOf(HostedFormat format)
+{
+    return format == HostedFormat::vst3 ? RandomMidi::DataBytes::sevenBit : RandomMidi::DataBytes::anyValue;
+}
+
 HostedSession::HostedSession(juce::AudioPluginInstance& instanceToRun, double sampleRate, int maxBlock)
     : instance(instanceToRun)
 {

@@ -18,8 +18,8 @@ constexpr int designHeight = 604;
 class AudioThread
 {
 public:
-    AudioThread(juce::AudioPluginInstance& instance, juce::int64 seed)
-        : session(instance, 48000.0, blockSize), random(seed), thread([this] { run(); })
+    AudioThread(juce::AudioPluginInstance& instance, juce::int64 seed, RandomMidi::DataBytes dataBytesToSend)
+        : session(instance, 48000.0, blockSize), random(seed), dataBytes(dataBytesToSend), thread([this] { run(); })
     {
     }
 
@@ -40,7 +40,7 @@ private:
 
     void run()
     {
-        RandomMidi randomMidi(random);
+        RandomMidi randomMidi(random, dataBytes);
         for (int note : { 48, 60, 67 })
             session.noteOn(note);
         while (running)
@@ -55,6 +55,7 @@ private:
 
     HostedSession session;
     juce::Random random;
+    const RandomMidi::DataBytes dataBytes;
     std::atomic<bool> running{ true };
     std::thread thread;
 };
@@ -75,7 +76,7 @@ TEST_P(EditorConformance, OpensAndClosesTwentyTimesWhileAudioRenders)
     ASSERT_NE(instance, nullptr) << error;
     ASSERT_TRUE(instance->hasEditor());
 
-    AudioThread audio(*instance, seed);
+    AudioThread audio(*instance, seed, midiDataBytesOf(GetParam()));
     for (int i = 0; i < 20; ++i)
     {
         SCOPED_TRACE("opening " + std::to_string(i + 1));
@@ -86,7 +87,8 @@ TEST_P(EditorConformance, OpensAndClosesTwentyTimesWhileAudioRenders)
         runMessageLoopFor(i % 4 == 0 ? 400 : 60); // now and then long enough for the oscilloscope to repaint
         EXPECT_EQ(editor->getWidth(), designWidth);
         EXPECT_EQ(editor->getHeight(), designHeight);
-        editor.reset();
+        editor.reset(); // after the loop delivered every pending message: JUCE's XEmbedComponent
+                        // posts callbacks that it does not cancel when it is deleted
         runMessageLoopFor(10);
     }
     const int blocksWhileOpen = audio.blocks;

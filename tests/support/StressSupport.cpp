@@ -93,9 +93,9 @@ void RandomMidi::addMalformed(juce::MidiBuffer& midi, int position)
     {
         case 0: addBytes(midi, { 0x80 + random.nextInt(0x70) }, position); break;    // status without data
         case 1: addBytes(midi, { channelStatus(0x9), dataByte() }, position); break; // note-on without velocity
-        case 2: addBytes(midi, { channelStatus(0x9), 0x80 + dataByte(), 0x80 + dataByte() }, position); break;
-        case 3: addBytes(midi, { channelStatus(0xE), 0xff, 0xff }, position); break; // bend beyond its range
-        case 4: addBytes(midi, { channelStatus(0xB), 0x80 + dataByte(), 0xff }, position); break;
+        case 2: addBytes(midi, { channelStatus(0x9), wideDataByte(), wideDataByte() }, position); break;
+        case 3: addBytes(midi, { channelStatus(0xE), wideDataByte(), wideDataByte() }, position); break;
+        case 4: addBytes(midi, { channelStatus(0xB), wideDataByte(), wideDataByte() }, position); break;
         case 5: addBytes(midi, { 0xf7 }, position); break;                                     // end of SysEx alone
         case 6: addBytes(midi, { 0xf8 + random.nextInt(8) }, position); break;                 // real-time bytes
         default: addBytes(midi, { 0xff, dataByte(), 0x7f, dataByte(), dataByte() }, position); // meta, cut short
@@ -134,4 +134,7 @@ void runMessageLoopFor(int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (!juce::dispatchNextMessageOnSystemQueue(true))
             juce::Thread::sleep(1);
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue(true); ++i)
+    {
+    }
 }

@@ -14,7 +14,18 @@ juce::Random seededRandom(juce::int64 seed);
 class RandomMidi
 {
 public:
-    explicit RandomMidi(juce::Random& randomToUse) : random(randomToUse) {}
+    // Whether malformed events may carry data bytes of 128 and above. Raw MIDI (LV2, a
+    // processor's own MidiBuffer) can; a VST3 host passes structured events instead.
+    enum class DataBytes
+    {
+        anyValue,
+        sevenBit
+    };
+
+    explicit RandomMidi(juce::Random& randomToUse, DataBytes dataBytesToUse = DataBytes::anyValue)
+        : random(randomToUse), dataBytes(dataBytesToUse)
+    {
+    }
 
     // Adds 0 to maxEvents events at random positions within the block.
     void fill(juce::MidiBuffer& midi, int numSamples, int maxEvents);
@@ -26,8 +37,10 @@ private:
     void addMalformed(juce::MidiBuffer& midi, int position);
     int channelStatus(int kind);
     int dataByte() { return random.nextInt(128); }
+    int wideDataByte() { return dataBytes == DataBytes::anyValue ? 0x80 + dataByte() : dataByte(); }
 
     juce::Random& random;
+    const DataBytes dataBytes;
 };
 
 // Describes the first sample that is not finite or lies outside -1..1; empty when all are good.
@@ -35,6 +48,7 @@ std::string findBadSample(const juce::AudioBuffer<float>& buffer);
 
 float peakOf(const juce::AudioBuffer<float>& buffer);
 
-// Runs the message loop on the calling (message) thread for a while: window events,
-// timers, async updates and, in a host, the plug-ins' own event handlers.
+// Runs the message loop on the calling (message) thread for a while (window events,
+// timers, async updates and, in a host, the plug-ins' own event handlers), then
+// delivers what is still pending.
 void runMessageLoopFor(int milliseconds);
