@@ -7,9 +7,9 @@ std::string formatTestName(const ::testing::TestParamInfo<HostedFormat>& format)
     return formatName(format.param);
 }
 
-RandomMidi::DataBytes midiDataBytesOf(HostedFormat format)
+RandomMidi::Malformed malformedMidiFor(HostedFormat format)
 {
-    return format == HostedFormat::vst3 ? RandomMidi::DataBytes::sevenBit : RandomMidi::DataBytes::anyValue;
+    return format == HostedFormat::vst3 ? RandomMidi::Malformed::wholeMessages : RandomMidi::Malformed::anyBytes;
 }
 
 HostedSession::HostedSession(juce::AudioPluginInstance& instanceToRun, double sampleRate, int maxBlock)

@@ -11,9 +11,8 @@
 // Names a test instance after its format ("VST3", "LV2").
 std::string formatTestName(const ::testing::TestParamInfo<HostedFormat>& format);
 
-// The MIDI data bytes a host of the format can pass on. JUCE's VST3 host (7.0.5) also
-// reads beyond its controller table for controller numbers of 128 and above.
-RandomMidi::DataBytes midiDataBytesOf(HostedFormat format);
+// The malformed MIDI a host of the format can pass on to a plug-in.
+RandomMidi::Malformed malformedMidiFor(HostedFormat format);
 
 // A hosted instance with the buffers a host keeps for it, rendering blocks on the
 // calling thread and checking every sample of them.

@@ -108,7 +108,7 @@ TEST_P(Conformance, CreatesAndDestroysFiftyInstancesAndRunsTwoSideBySide)
 TEST_P(Conformance, RendersEveryRateAndBlockSizeWithRandomMidi)
 {
     auto random = seededRandom(7001);
-    RandomMidi randomMidi(random, midiDataBytesOf(GetParam()));
+    RandomMidi randomMidi(random, malformedMidiFor(GetParam()));
     for (double rate : sampleRates)
     {
         auto instance = createInstance(rate);
@@ -140,7 +140,7 @@ TEST_P(Conformance, RendersEveryRateAndBlockSizeWithRandomMidi)
 TEST_P(Conformance, AutomatesEveryParameterAcrossItsRangeWhileNotesPlay)
 {
     auto random = seededRandom(7002);
-    RandomMidi randomMidi(random, midiDataBytesOf(GetParam()));
+    RandomMidi randomMidi(random, malformedMidiFor(GetParam()));
     auto instance = createInstance();
     ASSERT_NE(instance, nullptr);
     const auto parameters = instrumentParameters(*instance);
@@ -283,7 +283,7 @@ TEST_P(Conformance, ReleasesAndPreparesAgain)
 TEST_P(ConformanceVst3, RendersMonoAndStereoLayouts)
 {
     auto random = seededRandom(7005);
-    RandomMidi randomMidi(random, midiDataBytesOf(GetParam()));
+    RandomMidi randomMidi(random, malformedMidiFor(GetParam()));
     for (const auto& layout : { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() })
     {
         SCOPED_TRACE(layout.getDescription().toStdString());

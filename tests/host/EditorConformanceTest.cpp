@@ -18,8 +18,8 @@ constexpr int designHeight = 604;
 class AudioThread
 {
 public:
-    AudioThread(juce::AudioPluginInstance& instance, juce::int64 seed, RandomMidi::DataBytes dataBytesToSend)
-        : session(instance, 48000.0, blockSize), random(seed), dataBytes(dataBytesToSend), thread([this] { run(); })
+    AudioThread(juce::AudioPluginInstance& instance, juce::int64 seed, RandomMidi::Malformed malformedToSend)
+        : session(instance, 48000.0, blockSize), random(seed), malformed(malformedToSend), thread([this] { run(); })
     {
     }
 
@@ -40,7 +40,7 @@ private:
 
     void run()
     {
-        RandomMidi randomMidi(random, dataBytes);
+        RandomMidi randomMidi(random, malformed);
         for (int note : { 48, 60, 67 })
             session.noteOn(note);
         while (running)
@@ -55,7 +55,7 @@ private:
 
     HostedSession session;
     juce::Random random;
-    const RandomMidi::DataBytes dataBytes;
+    const RandomMidi::Malformed malformed;
     std::atomic<bool> running{ true };
     std::thread thread;
 };
@@ -76,7 +76,7 @@ TEST_P(EditorConformance, OpensAndClosesTwentyTimesWhileAudioRenders)
     ASSERT_NE(instance, nullptr) << error;
     ASSERT_TRUE(instance->hasEditor());
 
-    AudioThread audio(*instance, seed, midiDataBytesOf(GetParam()));
+    AudioThread audio(*instance, seed, malformedMidiFor(GetParam()));
     for (int i = 0; i < 20; ++i)
     {
         SCOPED_TRACE("opening " + std::to_string(i + 1));

@@ -89,7 +89,8 @@ void RandomMidi::addSysEx(juce::MidiBuffer& midi, int position, bool terminated)
 // Events a broken cable, a faulty controller or a careless host may produce.
 void RandomMidi::addMalformed(juce::MidiBuffer& midi, int position)
 {
-    switch (random.nextInt(8))
+    const int firstCase = malformed == Malformed::anyBytes ? 0 : 2; // the first two cut messages short
+    switch (firstCase + random.nextInt(8 - firstCase))
     {
         case 0: addBytes(midi, { 0x80 + random.nextInt(0x70) }, position); break;    // status without data
         case 1: addBytes(midi, { channelStatus(0x9), dataByte() }, position); break; // note-on without velocity

@@ -14,16 +14,18 @@ juce::Random seededRandom(juce::int64 seed);
 class RandomMidi
 {
 public:
-    // Whether malformed events may carry data bytes of 128 and above. Raw MIDI (LV2, a
-    // processor's own MidiBuffer) can; a VST3 host passes structured events instead.
-    enum class DataBytes
+    // What malformed events may break. Raw MIDI (LV2, a processor's own MidiBuffer) may
+    // carry any bytes. A VST3 host turns MIDI into structured events, so only whole
+    // messages with 7-bit data reach a VST3 plug-in (and JUCE 7.0.5's VST3 host reads
+    // beyond its controller table on anything else).
+    enum class Malformed
     {
-        anyValue,
-        sevenBit
+        anyBytes,
+        wholeMessages
     };
 
-    explicit RandomMidi(juce::Random& randomToUse, DataBytes dataBytesToUse = DataBytes::anyValue)
-        : random(randomToUse), dataBytes(dataBytesToUse)
+    explicit RandomMidi(juce::Random& randomToUse, Malformed malformedToSend = Malformed::anyBytes)
+        : random(randomToUse), malformed(malformedToSend)
     {
     }
 
@@ -37,10 +39,10 @@ private:
     void addMalformed(juce::MidiBuffer& midi, int position);
     int channelStatus(int kind);
     int dataByte() { return random.nextInt(128); }
-    int wideDataByte() { return dataBytes == DataBytes::anyValue ? 0x80 + dataByte() : dataByte(); }
+    int wideDataByte() { return malformed == Malformed::anyBytes ? 0x80 + dataByte() : dataByte(); }
 
     juce::Random& random;
-    const DataBytes dataBytes;
+    const Malformed malformed;
 };
 
 // Describes the first sample that is not finite or lies outside -1..1; empty when all are good.
