@@ -1,64 +1,17 @@
 // The editor opened and closed through the host, as a user does, while the host's
 // audio thread keeps rendering the same instance. Needs a display (Xvfb in the tests).
 #include "tests/host/ConformanceSupport.h"
+#include "tests/support/RenderingThread.h"
 #include "tests/support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace
 {
 constexpr int designWidth = 1064;
 constexpr int designHeight = 604;
 
-// Renders blocks with random MIDI on a thread of its own, paced roughly like a sound
-// card, until stopped; keeps the first bad block's description.
-class AudioThread
-{
-public:
-    AudioThread(juce::AudioPluginInstance& instance, juce::int64 seed, RandomMidi::Malformed malformedToSend)
-        : session(instance, 48000.0, blockSize), random(seed), malformed(malformedToSend), thread([this] { run(); })
-    {
-    }
-
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    std::string failure;
-    std::atomic<int> blocks{ 0 };
-
-private:
-    static constexpr int blockSize = 256;
-
-    void run()
-    {
-        RandomMidi randomMidi(random, malformed);
-        for (int note : { 48, 60, 67 })
-            session.noteOn(note);
-        while (running)
-        {
-            randomMidi.fill(session.midi, blockSize, 2);
-            if (auto result = session.render(blockSize); !result && failure.empty())
-                failure = result.message();
-            ++blocks;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-
-    HostedSession session;
-    juce::Random random;
-    const RandomMidi::Malformed malformed;
-    std::atomic<bool> running{ true };
-    std::thread thread;
-};
+constexpr int blockSize = 256;
 
 class EditorConformance : public testing::TestWithParam<HostedFormat>
 {
@@ -76,7 +29,19 @@ TEST_P(EditorConformance, OpensAndClosesTwentyTimesWhileAudioRenders)
     ASSERT_NE(instance, nullptr) << error;
     ASSERT_TRUE(instance->hasEditor());
 
-    AudioThread audio(*instance, seed, malformedMidiFor(GetParam()));
+    HostedSession session(*instance, 48000.0, blockSize);
+    auto random = juce::Random(seed);
+    RandomMidi randomMidi(random, malformedMidiFor(GetParam()));
+    for (int note : { 48, 60, 67 })
+        session.noteOn(note);
+    RenderingThread audio(
+        [&]
+        {
+            randomMidi.fill(session.midi, blockSize, 2);
+            const auto result = session.render(blockSize);
+            return result ? std::string() : std::string(result.message());
+        },
+        std::chrono::milliseconds(2)); // paced roughly like a sound card
     for (int i = 0; i < 20; ++i)
     {
         SCOPED_TRACE("opening " + std::to_string(i + 1));

@@ -3,64 +3,16 @@
 // saves and restores the state, moves parameters and repaints the open editor. Built
 // under ThreadSanitizer as well, where any unsynchronised access between them shows.
 #include "tests/plugin/UiTestSupport.h"
+#include "tests/support/RenderingThread.h"
 #include "tests/support/StressSupport.h"
 #include "tests/support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 128;
-
-// Renders blocks with random MIDI (notes, the answered controllers, bend, pressure,
-// program changes, SysEx, malformed events) until stopped.
-class AudioThread
-{
-public:
-    AudioThread(NuboAudioProcessor& processorToRun, juce::int64 seed)
-        : processor(processorToRun), random(seed), thread([this] { run(); })
-    {
-    }
-
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    std::string failure;
-    std::atomic<int> blocks{ 0 };
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<float> buffer(2, blockSize);
-        juce::MidiBuffer midi;
-        RandomMidi randomMidi(random);
-        while (running)
-        {
-            randomMidi.fill(midi, blockSize, 3);
-            buffer.clear();
-            processor.processBlock(buffer, midi);
-            if (const auto bad = findBadSample(buffer); !bad.empty() && failure.empty())
-                failure = "block " + std::to_string(blocks.load()) + ": " + bad;
-            ++blocks;
-            std::this_thread::yield();
-        }
-    }
-
-    NuboAudioProcessor& processor;
-    juce::Random random;
-    std::atomic<bool> running{ true };
-    std::thread thread;
-};
 
 void moveRandomParameters(NuboAudioProcessor& processor, juce::Random& random)
 {
@@ -98,7 +50,19 @@ TEST(ConcurrentUse, MessageThreadWorkWhileTheAudioThreadRendersKeepsEveryBlockSo
     editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
     editor->setVisible(true);
 
-    AudioThread audio(processor, 7021);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    auto audioRandom = juce::Random(7021);
+    RandomMidi randomMidi(audioRandom); // notes, controllers, bend, pressure, SysEx, malformed events
+    RenderingThread audio(
+        [&]
+        {
+            randomMidi.fill(midi, blockSize, 3);
+            buffer.clear();
+            processor.processBlock(buffer, midi);
+            return findBadSample(buffer);
+        },
+        std::chrono::microseconds(0));
     const auto factoryCount = static_cast<int>(processor.factoryPresets.size());
     for (int round = 0; round < 40; ++round)
     {
