@@ -1,4 +1,5 @@
 #include "parameters/ParameterTable.h"
+#include "tests/host/ConformanceSupport.h"
 #include "tests/host/HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,9 @@ TEST_P(HostLoad, FindsOneInstrumentNamedNuboByOstrel)
     EXPECT_EQ(description->numInputChannels, 0);
     EXPECT_EQ(description->numOutputChannels, 2);
     if (GetParam() == HostedFormat::vst3)
+    {
         EXPECT_EQ(description->version, "1.0.0");
+    }
 }
 
 TEST(HostLoadVst3, ShowsItsParametersFirstInHostOrderWithTheirDefaultTexts)
@@ -114,5 +117,4 @@ TEST(HostLoadLv2, DeclaresItsParametersInHostOrderAtTheirDefaults)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, HostLoad, testing::Values(HostedFormat::vst3, HostedFormat::lv2),
-                         [](const testing::TestParamInfo<HostedFormat>& info) { return formatName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Formats, HostLoad, testing::Values(HostedFormat::vst3, HostedFormat::lv2), formatTestName);
