@@ -1,6 +1,6 @@
 #include "tools/CommandLine.h"
 
-#include "tools/NumberText.h"
+#include "parameters/NumberText.h"
 #include "tools/ToolError.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 #include "tools/ParameterListing.h"
 
-#include "tools/NumberText.h"
+#include "parameters/NumberText.h"
 #include "tools/ParameterOverrides.h"
 
 #include <vector>

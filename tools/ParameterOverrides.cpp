@@ -1,7 +1,7 @@
 #include "tools/ParameterOverrides.h"
 
+#include "parameters/NumberText.h"
 #include "presets/PresetProperties.h"
-#include "tools/NumberText.h"
 #include "tools/ToolError.h"
 
 namespace

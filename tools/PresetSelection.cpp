@@ -1,8 +1,8 @@
 #include "tools/PresetSelection.h"
 
+#include "parameters/NumberText.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
-#include "tools/NumberText.h"
 #include "tools/ToolError.h"
 
 namespace
