@@ -172,7 +172,11 @@ void NuboAudioProcessor::handleMidiEvent(const juce::MidiMessageMetadata& event)
             else
                 engine.noteOn(data1 & 0x7F, data2 & 0x7F);
             break;
-        case 0xB: engine.controller(data1, data2); break;
+        case 0xB:
+            engine.controller(data1, data2);
+            if (midiLearn.handleController(data1, data2))
+                refreshEngine();
+            break;
         case 0xD: engine.channelPressure(data1); break;
         case 0xE: engine.pitchBend(data1 + 128 * data2 - 8192); break;
         default: break;
@@ -246,18 +250,22 @@ const juce::String NuboAudioProcessor::getProgramName(int)
 
 void NuboAudioProcessor::changeProgramName(int, const juce::String&) {}
 
-// The state block is the parameter tree, flushed under its own lock, wrapped in a
-// "PLUGIN" element that names the state format.
+// The state block is the parameter tree, flushed under its own lock, followed by the
+// parts of the features in use, wrapped in a "PLUGIN" element that names the state format.
 void NuboAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     juce::XmlElement document(stateTag);
     document.setAttribute(stateVersionAttribute, stateFormatVersion);
     document.addChildElement(apvts.copyState().createXml().release());
+    for (const auto* part : stateParts)
+        if (auto element = part->createStateXml())
+            document.addChildElement(element.release());
     copyXmlToBinary(document, destData);
 }
 
 // The whole block is checked and the tree completed before anything changes: a block
-// that cannot be used changes nothing, and a usable one replaces every parameter.
+// that cannot be used changes nothing, and a usable one replaces every parameter and
+// every state part (a part the block lacks is restored as unused).
 void NuboAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     const auto document = PresetDocument::parse(stateText(data, sizeInBytes));
@@ -275,6 +283,8 @@ void NuboAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 
     apvts.replaceState(tree);
     parametersChanged.store(true);
+    for (auto* part : stateParts)
+        part->restoreStateXml(findChild(*document, part->getStateTag().toString()));
 }
 
 bool NuboAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

@@ -2,6 +2,7 @@
 
 #include "engine/SynthEngine.h"
 #include "parameters/ParameterLayout.h"
+#include "plugin/MidiLearn.h"
 #include "plugin/OutputHistory.h"
 #include "presets/Preset.h"
 #include "presets/PresetManager.h"
@@ -54,6 +55,7 @@ public:
     std::vector<Preset> factoryPresets;
     std::unique_ptr<Service::PresetManager> presetManager;
     SynthEngine engine;
+    MidiLearn midiLearn{ apvts };
 
 private:
     // A parameter as the audio thread reads it: exactly one of the two is set.
@@ -77,6 +79,8 @@ private:
 
     std::array<CachedParameter, Param::count> parameters;
     juce::AudioParameterFloat* outputLevelParam = nullptr;
+    // The saved state's optional parts after the parameters, in saving order.
+    std::vector<StatePart*> stateParts{ &midiLearn };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessor)
 };

@@ -185,6 +185,33 @@ TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     }
 }
 
+// Mapped controllers set their parameters and refresh the engine mid-block, and while
+// learning every controller is queued for the message thread (more than the queue holds).
+TEST(RealtimeSafety, MappedControllersAndLearningNeitherAllocateNorLock)
+{
+    constexpr int blockSize = 512;
+    NuboAudioProcessor processor;
+    processor.prepareToPlay(48000.0, blockSize);
+    processor.midiLearn.bind(Param::filterFreq, 20);
+    processor.midiLearn.bind(Param::noise, 20);
+    processor.midiLearn.bind(Param::polyMode, 21);
+    processor.midiLearn.bind(Param::glideMode, 22);
+    processor.midiLearn.startLearning(Param::driveAmount);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        auto midi = busyMidi(blockSize);
+        for (int i = 0; i < 100; ++i)
+            midi.addEvent(juce::MidiMessage::controllerEvent(1 + i % 16, 20 + i % 4, (i * 37 + round) % 128), i * 5);
+
+        const ArmedScope scope;
+        processor.processBlock(buffer, midi);
+        EXPECT_EQ(allocations.load(), 0);
+        EXPECT_EQ(locks.load(), 0);
+    }
+}
+
 TEST(RealtimeSafety, TheCountersSeeAllocationsAndLocks)
 {
     std::mutex mutex;

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "plugin/ControllerMap.h"
+#include "plugin/StatePart.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+// MIDI learn: plays mapped controllers into their parameters and binds the next
+// controller moved to the parameter being learned.
+//
+// The audio thread sets a mapped parameter at once, without notifying anyone (the
+// framework's notification takes a lock and may allocate), and reports controller
+// numbers while learning through a lock-free queue. A message-thread timer then binds
+// the learned controller and tells the host and the editor about every parameter a
+// controller moved, as a gesture, so that hosts record it as automation.
+class MidiLearn : public StatePart, private juce::Timer, private juce::AsyncUpdater
+{
+public:
+    explicit MidiLearn(juce::AudioProcessorValueTreeState& parameterTree);
+    ~MidiLearn() override;
+
+    // Audio thread: handles a controller message. Returns true when it set a parameter.
+    bool handleController(int controller, int value) noexcept;
+
+    // Message thread from here on.
+    void startLearning(Param::Index parameter);
+    void stopLearning();
+    bool isLearning() const noexcept { return learningParameter.load() != noParameter; }
+    std::optional<Param::Index> getLearningParameter() const noexcept;
+
+    int getController(Param::Index parameter) const noexcept { return map.getController(parameter); }
+    std::vector<ControllerMap::Binding> getBindings() const { return map.getBindings(); }
+    bool bind(Param::Index parameter, int controller);
+    void forget(Param::Index parameter);
+    void forgetAll();
+
+    // Binds what the audio thread learned and tells the host about moved parameters now,
+    // rather than at the timer's next tick.
+    void dispatchPendingChanges();
+
+    // Told on the message thread.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // A binding was made or forgotten, or learning started or stopped.
+        virtual void midiLearnChanged() = 0;
+        // A controller that can't be learned was moved while learning.
+        virtual void controllerRefused(int controller) = 0;
+    };
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    // The saved mappings; none saves nothing.
+    juce::Identifier getStateTag() const override { return ControllerMap::xmlTag; }
+    std::unique_ptr<juce::XmlElement> createStateXml() const override { return map.createXml(); }
+    void restoreStateXml(const juce::XmlElement* element) override;
+
+private:
+    static constexpr int noParameter = -1;
+    static constexpr int queueSize = 64;
+
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void bindLearnedControllers();
+    void notifyMovedParameters();
+    void changed();
+    template <typename Call> void callListeners(Call&& call);
+    void runTimerWhileNeeded();
+
+    std::array<juce::AudioProcessorParameter*, Param::count> parameters{};
+    ControllerMap map;
+    std::atomic<int> learningParameter{ noParameter };
+    std::array<std::atomic<bool>, Param::count> moved{};
+
+    juce::AbstractFifo learnedQueue{ queueSize };
+    std::array<juce::uint8, queueSize> learnedControllers{};
+
+    std::vector<Listener*> listeners;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MidiLearn)
+};
