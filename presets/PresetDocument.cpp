@@ -1,5 +1,6 @@
 #include "presets/PresetDocument.h"
 
+#include "parameters/NumberText.h"
 #include "parameters/ParameterTable.h"
 #include "presets/PlainXml.h"
 
@@ -47,23 +48,26 @@ int indexOfParameter(const juce::String& id)
     return -1;
 }
 
+// The number a parameter takes from an entry's value: what the strict reader reads,
+// clamped to the range (a magnitude beyond a double reads as infinite and takes the
+// nearest end); a value that is missing, binary or not a number takes the default.
 double usableValue(const juce::var& value, const Param::Spec& spec)
 {
-    if (value.isVoid() || value.isBinaryData())
+    const auto number = value.isString() ? parseNumber(value.toString()) : std::nullopt;
+    if (!number)
         return spec.defaultValue;
-    const auto number = static_cast<double>(value);
-    if (!std::isfinite(number))
-        return spec.defaultValue;
-    return juce::jlimit(static_cast<double>(spec.start), static_cast<double>(spec.end), number);
+    return juce::jlimit(static_cast<double>(spec.start), static_cast<double>(spec.end), *number);
 }
 
-// Numbers the framework would read back unchanged keep their text, so a document that
-// needs no repair loads exactly as written.
+// Every value becomes the number the parameter takes, so the framework never reads a
+// number from the document's text and saving writes that number (in the tree's own form,
+// which reads back to the same text). A value as a factory load writes it keeps its two
+// decimals, so a state saved after a factory load saves again byte for byte.
 void repairValue(juce::ValueTree& entry, const Param::Spec& spec)
 {
     const auto& value = entry[valueProperty];
     const double usable = usableValue(value, spec);
-    if (value.isVoid() || value.isBinaryData() || usable != static_cast<double>(value))
+    if (!value.isString() || value.toString() != PresetDocument::factoryValueText(static_cast<float>(usable)))
         entry.setProperty(valueProperty, usable, nullptr);
 }
 
@@ -88,6 +92,11 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 bool hasTag(const juce::XmlElement& element, const juce::String& tag)
 {
     return element.getTagName().equalsIgnoreCase(tag);
+}
+
+juce::String factoryValueText(float value)
+{
+    return juce::String::formatted("%.2f", std::abs(value) < 1.0e-6f ? 0.0 : static_cast<double>(value));
 }
 
 juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Identifier& treeType)

@@ -16,12 +16,17 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 // Whether an element's tag is `tag`, ignoring case as readers of these documents do.
 bool hasTag(const juce::XmlElement& element, const juce::String& tag);
 
+// The text a factory preset's value is stored as: two decimals, and no "-0.00" for
+// values that round to zero.
+juce::String factoryValueText(float value);
+
 // The parameter tree of type `treeType` that a document describes, completed so that
 // handing it to the parameter tree sets every parameter and nothing keeps a value of
-// the tree it replaces: a parameter without an entry (or an entry without a number)
-// gets its default, a value that is not a finite number gets the default, and a value
-// outside the parameter's range gets the nearest end of the range. Returns an invalid
-// tree when the element's tag is not `treeType` or when an element names a property
-// twice (the tree would read one and save the other).
+// the tree it replaces. Values are read by parseNumber, never by the framework: a
+// parameter without an entry, or whose value is not a number, gets its default, and a
+// value outside the parameter's range (or too large for a double) gets the nearest end
+// of the range. Each entry then holds the number its parameter takes, not the text it
+// came as. Returns an invalid tree when the element's tag is not `treeType` or when an
+// element names a property twice (the tree would read one and save the other).
 juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Identifier& treeType);
 } // namespace PresetDocument

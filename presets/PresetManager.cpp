@@ -4,19 +4,11 @@
 #include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
 
-#include <cmath>
-
 namespace
 {
 const juce::String parameterEntryTag{ "PARAM" };
 const juce::String idAttribute{ "id" };
 const juce::String valueAttribute{ "value" };
-
-// The text a factory value is stored as; no "-0.00" for values that round to zero.
-juce::String factoryValueText(float value)
-{
-    return juce::String::formatted("%.2f", std::abs(value) < 1.0e-6f ? 0.0 : static_cast<double>(value));
-}
 } // namespace
 
 namespace Service
@@ -91,7 +83,8 @@ void PresetManager::applyFactoryValues(juce::XmlElement& document, const juce::S
             continue;
         const auto index = parameterIndex.find(entry->getStringAttribute(idAttribute));
         if (index != parameterIndex.end())
-            entry->setAttribute(valueAttribute, factoryValueText(preset.values[static_cast<size_t>(index->second)]));
+            entry->setAttribute(valueAttribute,
+                                PresetDocument::factoryValueText(preset.values[static_cast<size_t>(index->second)]));
     }
 }
 

@@ -1,9 +1,10 @@
 #include "ui/PresetPanel.h"
 
+#include "parameters/NumberText.h"
 #include "presets/PresetProperties.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
 
 namespace
 {
@@ -55,7 +56,7 @@ PresetPanel::PresetPanel(Service::PresetManager& manager, juce::AudioProcessorVa
 
     apvts.state.addListener(this);
 
-    presetModified = std::atoi(apvts.state[PresetProperty::presetParamsDidChange].toString().toRawUTF8()) == 1;
+    presetModified = parseInteger(apvts.state[PresetProperty::presetParamsDidChange].toString()) == 1;
     rebuildPresetList();
 }
 

@@ -303,3 +303,27 @@ TEST_F(PresetManagerTest, DeletingRemovesOnlyAPresetFileInTheFolder)
     EXPECT_TRUE(root.getChildFile("Outside.preset").exists());
     EXPECT_EQ(presetName(), "Init");
 }
+
+// A preset file's values are read as a saved state's are: a huge exponent is out of
+// range, and the loaded tree, and a preset saved from it, hold the clamped number.
+TEST_F(PresetManagerTest, AUserPresetsValuesAreReadStrictly)
+{
+    auto& presets = makeManager();
+    auto document = juce::parseXML(presetDocument("Huge", 12.0f));
+    document->getChildByAttribute("id", "filterFreq")->setAttribute("value", "15.0333e3080000000000");
+    document->getChildByAttribute("id", "filterReso")->setAttribute("value", "-1e4294967297");
+    document->getChildByAttribute("id", "oscTune")->setAttribute("value", "0x10");
+    ASSERT_TRUE(document->writeTo(folder.getChildFile("Huge.preset")));
+
+    presets.loadPreset("Huge", 11);
+
+    EXPECT_EQ(parameterValue(processor, Param::filterFreq), 100.0f);
+    EXPECT_EQ(parameterValue(processor, Param::filterReso), 0.0f);
+    EXPECT_EQ(parameterValue(processor, Param::oscTune), Param::table[Param::oscTune].defaultValue);
+    ASSERT_TRUE(presets.savePreset("Saved Again"));
+    const auto saved = juce::parseXML(folder.getChildFile("Saved Again.preset"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->getChildByAttribute("id", "filterFreq")->getStringAttribute("value"), "100.0");
+    EXPECT_EQ(saved->getChildByAttribute("id", "filterReso")->getStringAttribute("value"), "0.0");
+    EXPECT_EQ(saved->getChildByAttribute("id", "oscTune")->getStringAttribute("value"), "-12.0");
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 namespace
@@ -233,4 +234,84 @@ TEST(State, ARestoreSetsEveryParameterEvenFromADamagedTree)
 
     const auto resaved = juce::parseXML(textOf(savedState(target)));
     EXPECT_EQ(resaved->getChildByName("Parameters")->getNumChildElements(), Param::count);
+}
+
+// Values are read by the strict number reader: a magnitude beyond a double counts as out
+// of range, never wraps; text that is not a number counts as missing. The restored tree
+// holds each number as its parameter took it, and saving writes that number.
+TEST(State, ValuesAreReadStrictlyAndSavedAsTheParametersTookThem)
+{
+    struct ValueCase
+    {
+        Param::Index parameter;
+        const char* text;
+        float expected;
+        const char* savedText;
+    };
+    const auto& table = Param::table;
+    const ValueCase cases[] = {
+        { Param::filterFreq, "1e4294967297", table[Param::filterFreq].end, "100.0" },
+        { Param::filterReso, "1e400", table[Param::filterReso].end, "100.0" },
+        { Param::oscTune, "15.0333e3080000000000", table[Param::oscTune].end, "24.0" },
+        { Param::filterEnv, "-1e400", table[Param::filterEnv].start, "-100.0" },
+        { Param::glideRate, "1e-4294967297", 0.0f, "0.0" },
+        { Param::driveAmount, " +.5e2 ", 50.0f, "50.0" },
+        { Param::envDecay, "5.", 5.0f, "5.0" },
+        { Param::filterDecay, "0x10", table[Param::filterDecay].defaultValue, "30.0" },
+        { Param::envRelease, "inf", table[Param::envRelease].defaultValue, "30.0" },
+        { Param::filterRelease, "", table[Param::filterRelease].defaultValue, "25.0" },
+        { Param::noise, "12 %", table[Param::noise].defaultValue, "0.0" },
+    };
+
+    NuboAudioProcessor source;
+    moveEveryParameterFromItsDefault(source);
+    const auto document = juce::parseXML(textOf(savedState(source)));
+    auto* tree = document->getChildByName("Parameters");
+    for (const auto& c : cases)
+        tree->getChildByAttribute("id", table[c.parameter].id)->setAttribute("value", c.text);
+
+    NuboAudioProcessor target;
+    restore(target, blockOf(*document));
+    const auto resaved = juce::parseXML(textOf(savedState(target)));
+    const auto* resavedTree = resaved->getChildByName("Parameters");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const auto* id = table[c.parameter].id;
+        EXPECT_EQ(parameterValue(target, c.parameter), c.expected);
+        EXPECT_FALSE(target.apvts.state.getChildWithProperty("id", id)["value"].isString());
+        EXPECT_EQ(resavedTree->getChildByAttribute("id", id)->getStringAttribute("value"), c.savedText);
+    }
+}
+
+// A state as the plug-in saves it, restored and saved again, gives the same bytes: fresh,
+// after a factory preset (whose values keep their two decimals) and after edits.
+TEST(State, AStateWeSavedSavesAgainByteForByte)
+{
+    const std::vector<std::pair<const char*, std::function<void(NuboAudioProcessor&)>>> setups{
+        { "fresh", [](NuboAudioProcessor&) {} },
+        { "factory preset", [](NuboAudioProcessor& p) { p.presetManager->loadPreset("Fun-key", 2); } },
+        { "every parameter moved", [](NuboAudioProcessor& p) { moveEveryParameterFromItsDefault(p); } },
+        { "odd values",
+          [](NuboAudioProcessor& p)
+          {
+              p.presetManager->loadPreset("Brassy", 5);
+              setParameter(p, Param::lfoRate, 0.3337f);
+              setParameter(p, Param::oscFine, -12.3f);
+              setParameter(p, Param::glideBend, 0.07f);
+          } },
+    };
+
+    for (const auto& [what, setup] : setups)
+    {
+        SCOPED_TRACE(what);
+        NuboAudioProcessor source;
+        setup(source);
+        const auto saved = savedState(source);
+
+        NuboAudioProcessor target;
+        restore(target, saved);
+        EXPECT_EQ(textOf(savedState(target)), textOf(saved));
+    }
 }
