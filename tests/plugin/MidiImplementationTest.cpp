@@ -84,6 +84,22 @@ juce::MidiMessage cc(int number, int value, int channel = 1)
     return juce::MidiMessage::controllerEvent(channel, number, value);
 }
 
+// A parameter's value as the processor plays it (a learned controller sets it before the
+// parameter tree hears of it).
+float playedValue(NuboAudioProcessor& processor, Param::Index index)
+{
+    auto* parameter = processor.apvts.getParameter(Param::table[static_cast<size_t>(index)].id);
+    return parameter->convertFrom0to1(parameter->getValue());
+}
+
+Param::Values playedValues(NuboAudioProcessor& processor)
+{
+    Param::Values values{};
+    for (int i = 0; i < Param::count; ++i)
+        values[static_cast<size_t>(i)] = playedValue(processor, static_cast<Param::Index>(i));
+    return values;
+}
+
 double semitones(double periodRatio)
 {
     return -12.0 * std::log2(periodRatio);
@@ -110,7 +126,7 @@ void expectIgnored(const Messages& messages)
     EXPECT_EQ(plain.render(2, note), tested.render(2, note));
     EXPECT_EQ(plain.render(8), tested.render(8, messages));
 
-    EXPECT_EQ(parameterValues(plain.processor), parameterValues(tested.processor));
+    EXPECT_EQ(playedValues(plain.processor), playedValues(tested.processor));
     EXPECT_EQ(plain.processor.presetManager->getCurrentPreset(), tested.processor.presetManager->getCurrentPreset());
 }
 
@@ -271,11 +287,11 @@ const std::vector<ChartRow>& chart()
           {
               Rig rig;
               rig.play({ cc(7, 0) });
-              EXPECT_FLOAT_EQ(parameterValue(rig.processor, Param::outputLevel), -24.0f);
+              EXPECT_FLOAT_EQ(playedValue(rig.processor, Param::outputLevel), -24.0f);
               rig.play({ cc(7, 127) });
-              EXPECT_FLOAT_EQ(parameterValue(rig.processor, Param::outputLevel), 6.0f);
+              EXPECT_FLOAT_EQ(playedValue(rig.processor, Param::outputLevel), 6.0f);
               rig.play({ cc(7, 100) });
-              EXPECT_NEAR(parameterValue(rig.processor, Param::outputLevel), -24.0f + 30.0f * 100.0f / 127.0f, 0.05f);
+              EXPECT_NEAR(playedValue(rig.processor, Param::outputLevel), -24.0f + 30.0f * 100.0f / 127.0f, 0.05f);
 
               rig.play({ cc(7, 0), noteOn(60) });
               rig.render(20); // past the 50 ms ramp
@@ -350,7 +366,30 @@ const std::vector<ChartRow>& chart()
               rig.play({ cc(126, 1), noteOn(60), noteOn(64) });
               EXPECT_EQ(rig.voice(1).note, 64) << "still poly";
           } },
-        { "Control change, all others", "×", "×", "Ignored, bank select and RPN/NRPN included.",
+        { "Control change 0–119, learned", "×", "○",
+          "Any of them but 1, 7, 64, 71, 74 and 75 can be tied to parameters by MIDI learn, on any channel: 0 to "
+          "127 sweeps a parameter's range and steps through a choice's options. One controller may drive several "
+          "parameters.",
+          []
+          {
+              Rig rig;
+              auto& learn = rig.processor.midiLearn;
+              for (int fixed : { 1, 7, 64, 71, 74, 75, 120 })
+                  EXPECT_FALSE(learn.bind(Param::driveAmount, fixed)) << "CC " << fixed;
+              ASSERT_TRUE(learn.bind(Param::filterFreq, 0));
+              ASSERT_TRUE(learn.bind(Param::noise, 0));
+              ASSERT_TRUE(learn.bind(Param::polyMode, 119));
+
+              rig.play({ cc(0, 0, 5), cc(119, 0, 12) });
+              EXPECT_EQ(playedValue(rig.processor, Param::filterFreq), 0.0f);
+              EXPECT_EQ(playedValue(rig.processor, Param::noise), 0.0f);
+              EXPECT_EQ(rig.engine().voiceCount, 1) << "Mono";
+              rig.play({ cc(0, 127), cc(119, 127) });
+              EXPECT_EQ(playedValue(rig.processor, Param::filterFreq), 100.0f);
+              EXPECT_EQ(playedValue(rig.processor, Param::noise), 100.0f);
+              EXPECT_EQ(rig.engine().voiceCount, SynthEngine::numVoices) << "Poly";
+          } },
+        { "Control change, all others", "×", "×", "Ignored when not learned, bank select and RPN/NRPN included.",
           []
           {
               for (int number = 0; number < 120; ++number)
