@@ -144,7 +144,7 @@ void SynthEngine::applyParameters(const Param::Values& values, float hostSampleR
 float SynthEngine::notePeriod(int note, int voiceIndex) const noexcept
 {
     float period =
-        std::exp(static_cast<float>(note) * -semitoneLog + static_cast<float>(voiceIndex) * 0.002f) * basePeriod;
+        std::exp(keyboardTuning.pitch(note) * -semitoneLog + static_cast<float>(voiceIndex) * 0.002f) * basePeriod;
 
     // A period that is no positive finite number (a runaway setting) would never fold.
     if (!isFinitePositive(period))
@@ -163,6 +163,9 @@ float SynthEngine::cutoffKeyFactor(float period, int velocity) const noexcept
 
 void SynthEngine::noteOn(int note, int velocity) noexcept
 {
+    if (!keyboardTuning.isMapped(note))
+        return;
+
     const int v = velocityOff ? fixedVelocity : velocity;
     if (voiceCount == 1 && voices[0].note > 0)
     {
@@ -200,7 +203,7 @@ int SynthEngine::pickVoice(int note) const noexcept
     return best;
 }
 
-// Semitones between the previous note and this one when the glide applies, else 0.
+// Semitones between the previous note's pitch and this one's when the glide applies, else 0.
 float SynthEngine::glideDistance(int note) const noexcept
 {
     if (lastNote <= 0)
@@ -208,7 +211,7 @@ float SynthEngine::glideDistance(int note) const noexcept
 
     const bool keyHeld = std::any_of(voices.begin(), voices.end(), [](const Voice& voice) { return voice.note > 0; });
     if (glideMode == 2 || (glideMode == 1 && keyHeld))
-        return static_cast<float>(note - lastNote);
+        return keyboardTuning.pitch(note) - keyboardTuning.pitch(lastNote);
     return 0.0f;
 }
 
@@ -297,11 +300,12 @@ void SynthEngine::noteOff(int note) noexcept
 }
 
 // Mono: voice 0 returns to the most recent earlier key still down, without a new attack.
+// A key the tuning has since left unmapped stays silent.
 void SynthEngine::fallBackToHeldNote() noexcept
 {
     for (std::size_t j = 1; j < numVoices; ++j)
     {
-        if (voices[j].note > 0)
+        if (voices[j].note > 0 && keyboardTuning.isMapped(voices[j].note))
         {
             const int heldNote = voices[j].note;
             voices[j].note = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/KeyboardTuning.h"
 #include "engine/Voice.h"
 #include "parameters/ParameterTable.h"
 
@@ -93,6 +94,7 @@ public:
     bool sustainPedal = false;
     int lastNote = 0;
     int activeFilterType = -1; // matches no filter type: the first control tick sets the filters up
+    KeyboardTuning keyboardTuning = KeyboardTuning::standard(); // where notes get their pitch; unmapped keys are silent
 
 private:
     float notePeriod(int note, int voiceIndex) const noexcept;
