@@ -105,6 +105,8 @@ void NuboAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     if (resetRequested.exchange(false))
         resetEngine();
     refreshEngineIfNeeded();
+    if (const auto* tuning = microtuning.takeChangedTuning())
+        engine.keyboardTuning = *tuning;
 
     splitBlockAtEvents(
         midi, buffer.getNumSamples(), [&](int start, int length) { renderStretch(buffer, start, length); },

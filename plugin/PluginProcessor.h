@@ -2,6 +2,7 @@
 
 #include "engine/SynthEngine.h"
 #include "parameters/ParameterLayout.h"
+#include "plugin/Microtuning.h"
 #include "plugin/MidiLearn.h"
 #include "plugin/OutputHistory.h"
 #include "presets/Preset.h"
@@ -56,6 +57,7 @@ public:
     std::unique_ptr<Service::PresetManager> presetManager;
     SynthEngine engine;
     MidiLearn midiLearn{ apvts };
+    Microtuning microtuning;
 
 private:
     // A parameter as the audio thread reads it: exactly one of the two is set.
@@ -80,7 +82,7 @@ private:
     std::array<CachedParameter, Param::count> parameters;
     juce::AudioParameterFloat* outputLevelParam = nullptr;
     // The saved state's optional parts after the parameters, in saving order.
-    std::vector<StatePart*> stateParts{ &midiLearn };
+    std::vector<StatePart*> stateParts{ &midiLearn, &microtuning };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessor)
 };

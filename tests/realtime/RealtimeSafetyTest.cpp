@@ -1,5 +1,6 @@
-// Proves that processBlock neither allocates nor takes a mutex: while a thread is
-// armed, global operator new and the pthread lock functions count their calls.
+// Proves that processBlock neither allocates nor takes a mutex, also while it takes over
+// a new tuning: while a thread is armed, global operator new and the pthread lock
+// functions count their calls.
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,25 @@ juce::MidiBuffer busyMidi(int blockSize)
     return midi;
 }
 
+// A new tuning for every round while notes sound: 19 steps, a map with silent keys, standard.
+void changeTuning(NuboAudioProcessor& processor, int round)
+{
+    auto& tuning = processor.microtuning;
+    juce::String scale = "19 equal steps\n19\n";
+    for (int step = 1; step <= 19; ++step)
+        scale << juce::String(1200.0 * step / 19.0, 6) << "\n";
+
+    if (round == 0)
+        ASSERT_TRUE(tuning.loadScaleText("19.scl", scale).wasOk());
+    else if (round == 1)
+        ASSERT_TRUE(tuning
+                        .loadKeyboardMapText("white.kbm", "12\n0\n127\n60\n69\n440\n0\n0\nx\n2\nx\n4\n5\nx\n"
+                                                          "7\nx\n9\nx\n11\n")
+                        .wasOk());
+    else
+        tuning.useStandardTuning();
+}
+
 void moveEveryParameter(NuboAudioProcessor& processor, float normalised)
 {
     for (auto* parameter : processor.getParameters())
@@ -171,6 +191,8 @@ TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 
         for (const float normalised : { 0.0f, 1.0f, 0.5f })
         {
+            const int round = static_cast<int>(normalised * 2.0f);
+            changeTuning(processor, round);
             moveEveryParameter(processor, normalised);
             processor.apvts.replaceState(processor.apvts.copyState()); // asks for an engine reset
             auto midi = busyMidi(blockSize);
@@ -181,6 +203,7 @@ TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
             processor.processBlock(buffer, midi);
             EXPECT_EQ(allocations.load(), 0);
             EXPECT_EQ(locks.load(), 0);
+            EXPECT_EQ(processor.engine.keyboardTuning.isMapped(61), round != 1); // the new tuning plays
         }
     }
 }
