@@ -139,6 +139,10 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
             options.preset = reader.valueFor(option);
         else if (option == "-s" || option == "--set")
             options.overrides.add(overrideArgument(reader.valueFor(option)));
+        else if (option == "--scl")
+            options.scaleFile = fileArgument(reader.valueFor(option));
+        else if (option == "--kbm")
+            options.keyboardMapFile = fileArgument(reader.valueFor(option));
         else if (option == "-r" || option == "--sample-rate")
             options.sampleRate = integerInRange(option, reader.valueFor(option), minSampleRate, maxSampleRate, "Hz");
         else if (option == "-b" || option == "--bits")
@@ -216,6 +220,8 @@ Sound:
                            preset file (.preset) or a saved plug-in state file
   -s, --set ID=VALUE       set a parameter in its own units; a choice by index or
                            name (see --list-parameters); may be repeated
+      --scl FILE.scl       play in the tuning of a Scala scale file
+      --kbm FILE.kbm       place the scale on the keys with a Scala keyboard mapping
 
 Output:
   -o, --output FILE.wav    the WAV file to write (replaced only when the render succeeds)

@@ -13,6 +13,7 @@
 #include "tools/PresetSelection.h"
 #include "tools/ProgressBar.h"
 #include "tools/ToolError.h"
+#include "tools/TuningFiles.h"
 #include "tools/WavFileOutput.h"
 
 #include <cmath>
@@ -152,6 +153,7 @@ void run(const RenderOptions& options, ToolConsole& console)
 
     selectPreset(processor, options.preset);
     applyParameterOverrides(processor, options.overrides);
+    loadTuningFiles(processor, options.scaleFile, options.keyboardMapFile);
     const auto performance = options.wantsRender() ? loadPerformance(options) : Performance{};
 
     Outputs outputs(options);

@@ -50,6 +50,7 @@ struct Workspace
         writeControllerOnlyFile(folder.getChildFile("silent.mid"));
         folder.getChildFile("garbage.preset").replaceWithText("\x01\x02 nothing");
         folder.getChildFile("other.preset").replaceWithText("<Settings volume=\"3\"/>");
+        folder.getChildFile("bad.scl").replaceWithText("bad\n1\n0/1\n");
         inputs = listFolder();
     }
 
@@ -122,6 +123,10 @@ TEST(CommandLine, BadInputEndsWithOneLineAnExitCodeAndNoOutputFile)
         { { "--demo", "-o", "{dir}/out.wav", "-p", "{dir}/other.preset" },
           3,
           "not a Nubo preset: its root element is <Settings>, not <Parameters>" },
+        { { "--demo", "-o", "{dir}/out.wav", "--scl", "{dir}/bad.scl" },
+          3,
+          "bad.scl: line 3: the ratio '0/1' is not above zero" },
+        { { "--demo", "-o", "{dir}/out.wav", "--kbm", "{dir}/missing.kbm" }, 3, "missing.kbm: no such file" },
         { { "--demo", "-o", "{dir}/no/such/folder/out.wav" }, 4, "/no/such/folder does not exist" },
         { { "--demo", "-o", "{dir}" }, 4, "is a folder" },
         // Every output is checked before the render: one that can't be written stops them all.
