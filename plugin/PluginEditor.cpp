@@ -10,6 +10,7 @@ constexpr float maximumScale = 4.0f;
 constexpr int gap = 5;
 constexpr int repaintTimerIntervalMs = 100;
 constexpr int ticksPerWaveformRepaint = 3;
+constexpr int captionClearance = 100; // keeps the tuning caption clear of the version text
 
 juce::String id(Param::Index index)
 {
@@ -73,7 +74,8 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
       polyModeAttachment(owner.apvts, id(Param::polyMode), polyModeButton.button),
       octaveAttachment(owner.apvts, id(Param::octave), octaveKnob.slider),
       tuningAttachment(owner.apvts, id(Param::tuning), tuningKnob.slider),
-      driveAmountAttachment(owner.apvts, id(Param::driveAmount), driveAmountKnob.slider)
+      driveAmountAttachment(owner.apvts, id(Param::driveAmount), driveAmountKnob.slider),
+      tuningMenu(owner.microtuning, editorMenu, mainContainer)
 {
     startTimer(repaintTimerIntervalMs);
 
@@ -87,6 +89,7 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
     presetPanel.setBounds(0, 0, presetContainer.getWidth() - 2, presetContainer.getHeight() - 2);
     presetPanel.presetList.setLookAndFeel(&lookAndFeelPresetList);
     presetContainer.addAndMakeVisible(presetPanel);
+    presetContainer.addChildComponent(tuningMenu.caption);
     mainContainer.addAndMakeVisible(presetContainer);
 
     layOutContainers();
@@ -235,6 +238,7 @@ void NuboAudioProcessorEditor::resized()
     octaveKnob.setBounds(50, 140, 100, 120);
     tuningKnob.setBounds(340, 140, 100, 120);
     driveAmountKnob.setBounds(driveAmountKnob.defaultBounds.withPosition(145, 5));
+    tuningMenu.caption.setBounds(0, 0, presetPanel.getWidth() - captionClearance, PresetPanel::versionLineHeight);
 }
 
 // Every third tick (300 ms) repaints the oscilloscope; painting the editor behind it

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/Container.h"
+#include "ui/EditorMenu.h"
 #include "ui/LookAndFeel.h"
 #include "ui/LookAndFeelDetent.h"
 #include "ui/LookAndFeelPresetList.h"
 #include "ui/PresetPanel.h"
 #include "ui/RotaryKnob.h"
 #include "ui/ToggleButton.h"
+#include "ui/TuningMenu.h"
 #include "ui/VerticalSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -127,6 +129,9 @@ public:
     SliderAttachment tuningAttachment;
     RotaryKnob driveAmountKnob;
     SliderAttachment driveAmountAttachment;
+
+    EditorMenu editorMenu{ mainContainer };
+    TuningMenu tuningMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessorEditor)
 };

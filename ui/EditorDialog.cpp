@@ -34,12 +34,13 @@ float scaleWithin(juce::Component& host, juce::Component& origin)
 }
 } // namespace
 
-EditorDialog::EditorDialog(const juce::String& title, const juce::String& message) : messageText(message)
+EditorDialog::EditorDialog(const juce::String& title, const juce::String& message)
+    : messageText(message), boxWidth(dialogWidth)
 {
     setName(title);
     setTitle(title);
     setWantsKeyboardFocus(true);
-    setSize(dialogWidth, 0);
+    setSize(boxWidth, 0);
     fitHeight();
 }
 
@@ -100,6 +101,15 @@ void EditorDialog::addTextField(const juce::String& initialText)
     fitHeight();
 }
 
+void EditorDialog::addContent(juce::Component& component, int componentWidth, int componentHeight)
+{
+    content = &component;
+    contentHeight = componentHeight;
+    boxWidth = juce::jmax(dialogWidth, componentWidth + 2 * padding);
+    addAndMakeVisible(component);
+    fitHeight();
+}
+
 void EditorDialog::addButton(const juce::String& text, int result)
 {
     auto button = std::make_unique<juce::TextButton>(text);
@@ -136,12 +146,14 @@ juce::TextLayout EditorDialog::layoutMessage(float width) const
 void EditorDialog::fitHeight()
 {
     const int messageHeight =
-        juce::roundToInt(std::ceil(layoutMessage(static_cast<float>(dialogWidth - 2 * padding)).getHeight()));
+        juce::roundToInt(std::ceil(layoutMessage(static_cast<float>(boxWidth - 2 * padding)).getHeight()));
     int height = padding + titleHeight + gap + messageHeight + gap;
+    if (content != nullptr)
+        height += contentHeight + gap;
     if (textField != nullptr)
         height += fieldHeight + gap;
     height += buttonHeight + padding;
-    setSize(dialogWidth, height);
+    setSize(boxWidth, height);
     resized();
 }
 
@@ -174,6 +186,11 @@ void EditorDialog::resized()
     {
         area.removeFromBottom(gap);
         textField->setBounds(area.removeFromBottom(fieldHeight));
+    }
+    if (content != nullptr)
+    {
+        area.removeFromBottom(gap);
+        content->setBounds(area.removeFromBottom(contentHeight));
     }
 }
 

@@ -30,6 +30,9 @@ public:
     show(juce::Component& origin, std::unique_ptr<EditorDialog> dialog, std::function<void(int)> onResult);
 
     void addTextField(const juce::String& initialText);
+    // Places a component of the given size (unscaled) between the message and the
+    // buttons, widening the dialog if needed. The dialog does not own it.
+    void addContent(juce::Component& component, int componentWidth, int componentHeight);
     // The first button added is the default one, pressed by Return.
     void addButton(const juce::String& text, int result);
 
@@ -49,5 +52,8 @@ private:
 
     juce::String messageText;
     std::unique_ptr<juce::TextEditor> textField;
+    juce::Component* content = nullptr;
+    int contentHeight = 0;
+    int boxWidth;
     std::vector<std::unique_ptr<juce::TextButton>> buttons;
 };

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int versionLineHeight = 20;
 constexpr int buttonWidth = 50;
 constexpr int buttonHeight = 20;
 constexpr int buttonGap = 5;

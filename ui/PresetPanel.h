@@ -51,6 +51,7 @@ public:
     EditorDialog* getOpenDialog() const { return openDialog.getComponent(); }
 
     static constexpr float changeTolerance = 1e-5f;
+    static constexpr int versionLineHeight = 20; // the top strip, with the version text on its right
     static inline const juce::String modifiedMarker{ "*" };
 
     juce::String versionText;
