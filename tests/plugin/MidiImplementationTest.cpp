@@ -186,7 +186,8 @@ const std::vector<ChartRow>& chart()
           } },
         { "Note number", "×", "0–127",
           "Note 69 plays 440 Hz with Octave and Tune at 0. A note that would sound above a sixth of the sample "
-          "rate (8 kHz at 48 kHz), or whose OSC 2 would, plays one or more octaves lower.",
+          "rate (8 kHz at 48 kHz), or whose OSC 2 would, plays one or more octaves lower. With a Scala tuning loaded, "
+          "each key plays the pitch its scale and keyboard map give it; keys the map leaves out are silent.",
           []
           {
               Rig rig;
@@ -203,6 +204,18 @@ const std::vector<ChartRow>& chart()
               Rig osc2Above{ { Param::oscTune, 24.0f } };
               osc2Above.play({ noteOn(100) }); // 2637 Hz, OSC 2 two octaves higher
               EXPECT_NEAR(sampleRate / osc2Above.voice(0).targetPeriod, 2637.02 / 2.0, 0.5);
+
+              // 7-limit just intonation on the white keys, A3 (57) at 220 Hz: C4 a just minor
+              // third above it, the black keys silent.
+              const juce::String scale = "septimal\n7\n8/7\n5/4\n4/3\n3/2\n5/3\n7/4\n2/1\n";
+              const juce::String whiteKeys = "12\n0\n127\n60\n57\n220\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n";
+              Rig tuned;
+              ASSERT_TRUE(tuned.processor.microtuning.loadScaleText("septimal.scl", scale).wasOk());
+              ASSERT_TRUE(tuned.processor.microtuning.loadKeyboardMapText("white.kbm", whiteKeys).wasOk());
+              tuned.play({ noteOn(61) });
+              EXPECT_EQ(tuned.rms(2), 0.0);
+              tuned.play({ noteOn(60) });
+              EXPECT_NEAR(sampleRate / tuned.voice(0).targetPeriod, 264.0, 0.01);
           } },
         { "Velocity: note on", "×", "1–127, 0 = note off",
           "A note's level is in proportion to its velocity; the Velocity knob adds an effect on the filter. At OFF "
