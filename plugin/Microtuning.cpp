@@ -8,12 +8,6 @@ const juce::Identifier mapTag{ "KEYBOARDMAP" };
 const juce::Identifier fileNameAttribute{ "fileName" };
 const juce::Identifier textAttribute{ "text" };
 
-// Text from a saved state passes the same checks as a file's bytes.
-ScalaResult<juce::String> checkedText(const juce::String& text)
-{
-    return ScalaFile::decode(text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
-
 std::unique_ptr<juce::XmlElement> sourceXml(const juce::Identifier& tag, const juce::String& fileName,
                                             const juce::String& text)
 {
@@ -24,26 +18,18 @@ std::unique_ptr<juce::XmlElement> sourceXml(const juce::Identifier& tag, const j
 }
 } // namespace
 
-ScalaResult<Microtuning::LoadedScale> Microtuning::readScale(const juce::String& fileName, const juce::String& text)
+// Text from a file or a saved state passes the same checks as a file's bytes.
+template <typename Value>
+ScalaResult<Microtuning::Loaded<Value>> Microtuning::read(const juce::String& fileName, const juce::String& text,
+                                                          ScalaResult<Value> (*parse)(const juce::String&))
 {
-    const auto checked = checkedText(text);
+    const auto checked = ScalaFile::decode(text.toRawUTF8(), text.getNumBytesAsUTF8());
     if (!checked.value)
-        return ScalaResult<LoadedScale>::refused(checked.problem);
-    auto parsed = ScalaFile::parseScale(*checked.value);
+        return ScalaResult<Loaded<Value>>::refused(checked.problem);
+    auto parsed = parse(*checked.value);
     if (!parsed.value)
-        return ScalaResult<LoadedScale>::refused(parsed.problem);
-    return { LoadedScale{ fileName, *checked.value, std::move(*parsed.value) }, {} };
-}
-
-ScalaResult<Microtuning::LoadedMap> Microtuning::readKeyboardMap(const juce::String& fileName, const juce::String& text)
-{
-    const auto checked = checkedText(text);
-    if (!checked.value)
-        return ScalaResult<LoadedMap>::refused(checked.problem);
-    auto parsed = ScalaFile::parseKeyboardMap(*checked.value);
-    if (!parsed.value)
-        return ScalaResult<LoadedMap>::refused(parsed.problem);
-    return { LoadedMap{ fileName, *checked.value, std::move(*parsed.value) }, {} };
+        return ScalaResult<Loaded<Value>>::refused(parsed.problem);
+    return { Loaded<Value>{ fileName, *checked.value, std::move(*parsed.value) }, {} };
 }
 
 juce::Result Microtuning::loadScale(const juce::File& file)
@@ -60,7 +46,7 @@ juce::Result Microtuning::loadKeyboardMap(const juce::File& file)
 
 juce::Result Microtuning::loadScaleText(const juce::String& fileName, const juce::String& text)
 {
-    const auto newScale = readScale(fileName, text);
+    const auto newScale = read(fileName, text, ScalaFile::parseScale);
     if (!newScale.value)
         return juce::Result::fail(newScale.problem);
     const std::lock_guard<std::mutex> lock(loaded);
@@ -69,7 +55,7 @@ juce::Result Microtuning::loadScaleText(const juce::String& fileName, const juce
 
 juce::Result Microtuning::loadKeyboardMapText(const juce::String& fileName, const juce::String& text)
 {
-    const auto newMap = readKeyboardMap(fileName, text);
+    const auto newMap = read(fileName, text, ScalaFile::parseKeyboardMap);
     if (!newMap.value)
         return juce::Result::fail(newMap.problem);
     const std::lock_guard<std::mutex> lock(loaded);
@@ -89,8 +75,8 @@ juce::Result Microtuning::play(const std::optional<LoadedScale>& newScale, const
     auto tuning = KeyboardTuning::standard();
     if (newScale || newMap)
     {
-        const auto built = KeyboardTuning::fromScala(newScale ? newScale->scale : Scale::equalTemperament(),
-                                                     newMap ? newMap->map : KeyboardMap::standard());
+        const auto built = KeyboardTuning::fromScala(newScale ? newScale->value : Scale::equalTemperament(),
+                                                     newMap ? newMap->value : KeyboardMap::standard());
         if (!built.value)
             return juce::Result::fail(built.problem);
         tuning = *built.value;
@@ -118,7 +104,7 @@ juce::String Microtuning::getScaleFileName() const
 juce::String Microtuning::getScaleDescription() const
 {
     const std::lock_guard<std::mutex> lock(loaded);
-    return scale ? scale->scale.description : juce::String();
+    return scale ? scale->value.description : juce::String();
 }
 
 juce::String Microtuning::getKeyboardMapFileName() const
@@ -169,13 +155,13 @@ void Microtuning::restoreStateXml(const juce::XmlElement* element)
             if (child->hasTagName(scaleTag.toString()))
             {
                 usable = usable && !newScale;
-                newScale = readScale(fileName, text).value;
+                newScale = read(fileName, text, ScalaFile::parseScale).value;
                 usable = usable && newScale;
             }
             else if (child->hasTagName(mapTag.toString()))
             {
                 usable = usable && !newMap;
-                newMap = readKeyboardMap(fileName, text).value;
+                newMap = read(fileName, text, ScalaFile::parseKeyboardMap).value;
                 usable = usable && newMap;
             }
         }

@@ -38,20 +38,18 @@ public:
     void restoreStateXml(const juce::XmlElement* element) override;
 
 private:
-    struct LoadedScale
+    // A part as loaded: the file's name and text, and what the text says.
+    template <typename Value> struct Loaded
     {
         juce::String fileName, text;
-        Scale scale;
+        Value value;
     };
+    using LoadedScale = Loaded<Scale>;
+    using LoadedMap = Loaded<KeyboardMap>;
 
-    struct LoadedMap
-    {
-        juce::String fileName, text;
-        KeyboardMap map;
-    };
-
-    static ScalaResult<LoadedScale> readScale(const juce::String& fileName, const juce::String& text);
-    static ScalaResult<LoadedMap> readKeyboardMap(const juce::String& fileName, const juce::String& text);
+    template <typename Value>
+    static ScalaResult<Loaded<Value>> read(const juce::String& fileName, const juce::String& text,
+                                           ScalaResult<Value> (*parse)(const juce::String&));
     juce::Result play(const std::optional<LoadedScale>& newScale, const std::optional<LoadedMap>& newMap);
 
     mutable std::mutex loaded; // guards scale and map

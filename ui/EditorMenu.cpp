@@ -33,8 +33,10 @@ juce::PopupMenu EditorMenu::createMenu() const
 
 void EditorMenu::show(juce::Point<int> screenPosition)
 {
+    // Attached to the canvas, as the preset list's menu is, it takes the editor's zoom.
     auto* editor = canvas.findParentComponentOfClass<juce::AudioProcessorEditor>();
-    auto options = juce::PopupMenu::Options().withTargetScreenArea({ screenPosition.x, screenPosition.y, 1, 1 });
+    auto options = juce::PopupMenu::Options().withTargetComponent(&canvas).withTargetScreenArea(
+        { screenPosition.x, screenPosition.y, 1, 1 });
     createMenu().showMenuAsync(editor != nullptr ? options.withParentComponent(editor) : options);
 }
 

@@ -17,18 +17,6 @@ const juce::String septimalScale = "! septimal.scl\n"
 
 const juce::String whiteKeyMap = "12\n0\n127\n60\n57\n220.0\n7\n0\nx\n1\nx\n2\n3\nx\n4\nx\n5\nx\n6\n";
 
-juce::MemoryBlock savedState(NuboAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation(block);
-    return block;
-}
-
-void restore(NuboAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-}
-
 void loadSeptimal(NuboAudioProcessor& processor)
 {
     ASSERT_TRUE(processor.microtuning.loadScaleText("septimal.scl", septimalScale).wasOk());

@@ -1,5 +1,6 @@
 #include "parameters/ParameterLayout.h"
 #include "plugin/PluginProcessor.h"
+#include "tests/plugin/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -193,21 +194,6 @@ TEST(MidiLearn, TheHostHearsOfAControllerMoveAsAGestureFromTheMessageThread)
     EXPECT_EQ(listener.values.size(), 1u) << "nothing moved since";
     parameter.removeListener(&listener);
 }
-
-namespace
-{
-juce::MemoryBlock savedState(NuboAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation(block);
-    return block;
-}
-
-void restore(NuboAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-}
-} // namespace
 
 TEST(MidiLearnState, MappingsFollowTheParametersAndComeBackWithTheState)
 {

@@ -32,3 +32,16 @@ inline Param::Values parameterValues(NuboAudioProcessor& processor)
         values[static_cast<size_t>(i)] = parameterValue(processor, static_cast<Param::Index>(i));
     return values;
 }
+
+// The state block the processor saves now, and restoring one.
+inline juce::MemoryBlock savedState(NuboAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+
+inline void restore(NuboAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}

@@ -10,13 +10,6 @@ namespace
 {
 constexpr juce::uint32 stateMagic = 0x21324356;
 
-juce::MemoryBlock savedState(NuboAudioProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation(block);
-    return block;
-}
-
 juce::String textOf(const juce::MemoryBlock& block)
 {
     return juce::String::fromUTF8(static_cast<const char*>(block.getData()) + 8, static_cast<int>(block.getSize()) - 9);
@@ -42,11 +35,6 @@ juce::MemoryBlock blockOf(const juce::XmlElement& document)
     juce::MemoryBlock block;
     juce::AudioProcessor::copyXmlToBinary(document, block);
     return block;
-}
-
-void restore(NuboAudioProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 }
 
 juce::String rootProperty(NuboAudioProcessor& processor, const juce::String& name)
