@@ -7,16 +7,22 @@ const char* formatName(HostedFormat format)
 
 namespace
 {
+// The bundle just built, or an installed one named by the environment.
+juce::String bundlePath(const char* variable, const char* built)
+{
+    return juce::SystemStats::getEnvironmentVariable(variable, built);
+}
+
 juce::OwnedArray<juce::PluginDescription> findTypes(juce::AudioPluginFormat& pluginFormat, HostedFormat format)
 {
     juce::OwnedArray<juce::PluginDescription> types;
     if (format == HostedFormat::vst3)
     {
-        pluginFormat.findAllTypesForFile(types, NUBO_VST3_BUNDLE);
+        pluginFormat.findAllTypesForFile(types, bundlePath("NUBO_HOSTED_VST3_BUNDLE", NUBO_VST3_BUNDLE));
         return types;
     }
 
-    const juce::File bundle{ NUBO_LV2_BUNDLE };
+    const juce::File bundle{ bundlePath("NUBO_HOSTED_LV2_BUNDLE", NUBO_LV2_BUNDLE) };
     const auto uris = pluginFormat.searchPathsForPlugins(
         juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
     for (const auto& uri : uris)

@@ -14,7 +14,9 @@ enum class HostedFormat
 const char* formatName(HostedFormat format);
 
 // Describes the Nubo plug-in in the built bundle of the given format (null if the
-// bundle holds none) and creates instances of it, as a host does.
+// bundle holds none) and creates instances of it, as a host does. The environment
+// variables NUBO_HOSTED_VST3_BUNDLE and NUBO_HOSTED_LV2_BUNDLE name installed bundles
+// to load instead.
 class HostedPlugin
 {
 public:

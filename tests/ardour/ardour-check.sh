@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Nubo in Debian's Ardour, headless: installs the built plug-ins for a user of its own,
+# lets Ardour's VST3 scanner index the VST3 as Ardour does on a rescan, and runs
+# ardour-check.lua in Ardour's Lua interpreter. Then checks that the session Ardour saved
+# holds exactly the state of the LV2 factory preset it applied.
+#
+# Usage: tests/ardour/ardour-check.sh <Release build folder>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+build=$(cd "$1" && pwd)
+ardour_libraries=/usr/lib/ardour7
+if ! command -v ardour7-lua >/dev/null; then
+    echo "skipped: Ardour 7 (ardour7-lua) is not installed"
+    exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home
+mkdir -p "$HOME"
+# shellcheck disable=SC1091 # the installer library of the checkout
+(cd "$repo" && source scripts/lib/user-install.sh && install_for_user "$build") >/dev/null || exit 1
+LD_LIBRARY_PATH=$ardour_libraries "$ardour_libraries/ardour-vst3-scanner" -q "$HOME/.vst3/Nubo.vst3" || {
+    echo "FAILED: Ardour's VST3 scanner could not index Nubo.vst3"
+    exit 1
+}
+
+session=$work/session
+NUBO_SESSION_FOLDER=$session ardour7-lua "$here/ardour-check.lua" >"$work/ardour.log" 2>&1
+status=$?
+grep -E '^(check:|FAILED|LV2 |VST3 |all Ardour|[0-9]+ Ardour)' "$work/ardour.log"
+if ((status != 0)); then
+    echo "FAILED: ardour7-lua exited with $status"
+    cat "$work/ardour.log"
+    exit 1
+fi
+
+brassy=$(grep -A4 'rdfs:label "Brassy"' "$HOME/.lv2/Nubo.lv2/presets.ttl" | sed -n 's/.*StateString> "\(.*\)"$/\1/p')
+if [[ -z $brassy ]] || ! grep -rqF -- "\"$brassy\"" "$session/plugins"; then
+    echo "FAILED: the session does not hold the LV2's state exactly as the \"Brassy\" preset has it"
+    exit 1
+fi
+echo "check: the saved session holds the LV2's state exactly as the \"Brassy\" preset has it"
