@@ -3,9 +3,13 @@
 # step (root itself, sudo, or nobody: the commands are printed), for every kind of user
 # and machine. The user and machine are faked by programs put first on the PATH: `id`
 # answers a user id, `sudo` logs and runs its command (or refuses, as for a user who
-# may not use it), `apt-get` and `dpkg-query` log and answer from a list of packages.
+# may not use it), `apt-get` and `dpkg-query` log and answer from a list of packages,
+# `stat` can report the shared preset folder's mode wrong.
+#
+# Usage: tests/scripts/root-steps-test.sh <Release build folder>
 set -uo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "$1" && pwd)
 source "$repo/tests/support/shell-checks.sh"
 
 # A bin folder with every program of the machine but sudo, and the fakes on top.
@@ -152,5 +156,21 @@ refused 1 xauth jackd2
 none    0
 none    1 xauth jackd2
 EOF
+
+# --- scripts/install as a user without sudo where the shared preset folder's mode is
+# wrong: everything per user is installed, the commands for root are printed, and the
+# install ends with a warning and success.
+mkdir -p "$fakes/wrong-mode" "$work/install-home"
+printf '#!/bin/sh\nfor file; do echo 700; done\n' >"$fakes/wrong-mode/stat"
+chmod +x "$fakes/wrong-mode/stat"
+output=$(HOME=$work/install-home XDG_DATA_HOME="" in_situation none \
+    env PATH="$fakes/wrong-mode:$fakes/common:$tools" "$repo/scripts/install" --files-only "$build" 2>&1)
+check "install without root, folder mode wrong: status" 0 "$?"
+check "install without root, folder mode wrong: prints the commands for root" \
+    "$(bash -c "source '$repo/scripts/lib/root.sh'; preset_folder_commands \"\$preset_folder\"" | sed 's/^/    /')" \
+    "$(grep '^    install -d' <<<"$output")"
+[[ $output == *"WARNING: Nubo is installed, but the shared preset folder"* ]] ||
+    fail "install without root, folder mode wrong: no warning at the end: $output"
+[[ -x $work/install-home/.local/bin/Nubo ]] || fail "install without root, folder mode wrong: installed nothing"
 
 finish "all root step decisions as expected"
