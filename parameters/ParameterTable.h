@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 // The one table of Nubo's 29 parameters, in index order (the order of the preset
 // records and of the engine's parameter values). Every other place that needs an
@@ -92,6 +93,15 @@ inline constexpr std::array<Spec, count> table{ {
     NUBO_PARAMETER_TABLE(NUBO_PARAMETER_SPEC)
 #undef NUBO_PARAMETER_SPEC
 } };
+
+// The index of the parameter with this identifier (exact case), or -1.
+constexpr int indexOf(std::string_view id)
+{
+    for (int i = 0; i < count; ++i)
+        if (id == table[static_cast<std::size_t>(i)].id)
+            return i;
+    return -1;
+}
 
 // Plain parameter values in index order: units of the range, a choice's index.
 using Values = std::array<float, count>;

@@ -16,24 +16,16 @@ const juce::Identifier bindingTag{ "MAP" };
 const juce::Identifier parameterAttribute{ "id" };
 const juce::Identifier controllerAttribute{ "cc" };
 
-std::optional<Param::Index> findParameter(const juce::String& id)
-{
-    for (int i = 0; i < Param::count; ++i)
-        if (id == Param::table[static_cast<size_t>(i)].id)
-            return static_cast<Param::Index>(i);
-    return std::nullopt;
-}
-
 std::optional<ControllerMap::Binding> readBinding(const juce::XmlElement& element)
 {
     if (!element.hasTagName(bindingTag.toString()))
         return std::nullopt;
-    const auto parameter = findParameter(element.getStringAttribute(parameterAttribute));
+    const int parameter = Param::indexOf(element.getStringAttribute(parameterAttribute).toRawUTF8());
     const auto controller = parseInteger(element.getStringAttribute(controllerAttribute));
-    if (!parameter || !controller || *controller < 0 || *controller > highestLearnableController ||
+    if (parameter < 0 || !controller || *controller < 0 || *controller > highestLearnableController ||
         !ControllerMap::isLearnable(static_cast<int>(*controller)))
         return std::nullopt;
-    return ControllerMap::Binding{ *parameter, static_cast<int>(*controller) };
+    return ControllerMap::Binding{ static_cast<Param::Index>(parameter), static_cast<int>(*controller) };
 }
 } // namespace
 

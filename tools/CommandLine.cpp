@@ -61,6 +61,14 @@ juce::String overrideArgument(const juce::String& text)
     return text;
 }
 
+juce::String mappingArgument(const juce::String& text)
+{
+    if (text.upToFirstOccurrenceOf("=", false, false).trim().isEmpty() ||
+        text.fromFirstOccurrenceOf("=", false, false).trim().isEmpty())
+        failUsage("--map-cc: '" + text + "' is not of the form CC=parameterId");
+    return text;
+}
+
 // Walks the arguments; options take their value from the next argument or after '='.
 class ArgumentReader
 {
@@ -143,6 +151,8 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
             options.scaleFile = fileArgument(reader.valueFor(option));
         else if (option == "--kbm")
             options.keyboardMapFile = fileArgument(reader.valueFor(option));
+        else if (option == "--map-cc")
+            options.controllerMappings.add(mappingArgument(reader.valueFor(option)));
         else if (option == "-r" || option == "--sample-rate")
             options.sampleRate = integerInRange(option, reader.valueFor(option), minSampleRate, maxSampleRate, "Hz");
         else if (option == "-b" || option == "--bits")
@@ -222,6 +232,9 @@ Sound:
                            name (see --list-parameters); may be repeated
       --scl FILE.scl       play in the tuning of a Scala scale file
       --kbm FILE.kbm       place the scale on the keys with a Scala keyboard mapping
+      --map-cc CC=ID       let MIDI controller CC (0 to 119 except the fixed 1, 7, 64,
+                           71, 74 and 75) move parameter ID, as MIDI learn does; may be
+                           repeated; --save-state keeps the mappings
 
 Output:
   -o, --output FILE.wav    the WAV file to write (replaced only when the render succeeds)

@@ -14,9 +14,10 @@ struct RenderOptions
     juce::File output;
 
     juce::String preset;
-    juce::StringArray overrides; // "id=value", in command-line order
-    juce::File scaleFile;        // Scala .scl, none by default
-    juce::File keyboardMapFile;  // Scala .kbm, none by default
+    juce::StringArray overrides;          // "id=value", in command-line order
+    juce::StringArray controllerMappings; // "CC=parameterId", in command-line order
+    juce::File scaleFile;                 // Scala .scl, none by default
+    juce::File keyboardMapFile;           // Scala .kbm, none by default
 
     double sampleRate = 48000.0;
     int bitsPerSample = 24; // 16, 24, or 32 for float

@@ -1,6 +1,5 @@
 #include "tools/ParameterOverrides.h"
 
-#include "parameters/NumberText.h"
 #include "presets/PresetProperties.h"
 #include "tools/ToolError.h"
 
@@ -10,6 +9,7 @@ namespace
 {
     throw ToolError(ExitCode::usage, message);
 }
+} // namespace
 
 juce::RangedAudioParameter& findParameter(NuboAudioProcessor& processor, const juce::String& id)
 {
@@ -23,47 +23,20 @@ juce::RangedAudioParameter& findParameter(NuboAudioProcessor& processor, const j
     failUsage("unknown parameter '" + id + "' (see --list-parameters)");
 }
 
-float choiceIndex(const juce::AudioParameterChoice& parameter, const juce::String& text)
-{
-    const int named = parameter.choices.indexOf(text.trim(), true);
-    if (named >= 0)
-        return static_cast<float>(named);
-
-    const auto index = parseInteger(text);
-    if (!index)
-        failUsage(parameter.getParameterID() + ": '" + text + "' is not one of " + describeRange(parameter));
-    if (*index < 0 || *index >= parameter.choices.size())
-        failUsage(parameter.getParameterID() + ": " + text + " is out of range (" + describeRange(parameter) + ")");
-    return static_cast<float>(*index);
-}
-
-float numberInRange(const juce::RangedAudioParameter& parameter, const juce::String& text)
-{
-    const auto value = parseNumber(text);
-    if (!value)
-        failUsage(parameter.getParameterID() + ": '" + text + "' is not a number");
-
-    const auto& range = parameter.getNormalisableRange();
-    if (*value < range.start || *value > range.end)
-        failUsage(parameter.getParameterID() + ": " + text + " is out of range (" + describeRange(parameter) + ")");
-    return static_cast<float>(*value);
-}
-} // namespace
-
 float parseParameterValue(const juce::RangedAudioParameter& parameter, const juce::String& text)
 {
-    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(&parameter))
-        return choiceIndex(*choice, text);
-    return numberInRange(parameter, text);
-}
-
-juce::String describeRange(const juce::RangedAudioParameter& parameter)
-{
-    const auto& range = parameter.getNormalisableRange();
-    const auto span = formatNumber(range.start) + " to " + formatNumber(range.end);
-    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*>(&parameter))
-        return choice->choices.joinIntoString(", ") + " or " + span;
-    return span;
+    const auto typed = TypedValue::read(parameter, text);
+    const bool isChoice = dynamic_cast<const juce::AudioParameterChoice*>(&parameter) != nullptr;
+    switch (typed.problem)
+    {
+        case TypedValue::Problem::none: break;
+        case TypedValue::Problem::notAValue:
+            failUsage(parameter.getParameterID() + ": '" + text + "' is not " +
+                      (isChoice ? "one of " + describeRange(parameter) : juce::String("a number")));
+        case TypedValue::Problem::outOfRange:
+            failUsage(parameter.getParameterID() + ": " + text + " is out of range (" + describeRange(parameter) + ")");
+    }
+    return typed.value;
 }
 
 void applyParameterOverrides(NuboAudioProcessor& processor, const juce::StringArray& overrides)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameters/TypedValue.h"
 #include "plugin/PluginProcessor.h"
 
 // Sets parameters from "id=value" texts, in order. A value is in the parameter's own
@@ -12,5 +13,5 @@ void applyParameterOverrides(NuboAudioProcessor& processor, const juce::StringAr
 // The plain value a text means for a parameter; throws as above.
 float parseParameterValue(const juce::RangedAudioParameter& parameter, const juce::String& text);
 
-// The values a parameter accepts, in its own units: "0 to 100", or "Off, Legato, Always or 0 to 2".
-juce::String describeRange(const juce::RangedAudioParameter& parameter);
+// The parameter with this identifier; throws ToolError (usage) for an unknown one.
+juce::RangedAudioParameter& findParameter(NuboAudioProcessor& processor, const juce::String& id);

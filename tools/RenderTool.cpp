@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "tools/AtomicOutputFile.h"
 #include "tools/CommandLine.h"
+#include "tools/ControllerMappings.h"
 #include "tools/DemoPhrase.h"
 #include "tools/EditorSnapshot.h"
 #include "tools/LevelMeter.h"
@@ -154,6 +155,7 @@ void run(const RenderOptions& options, ToolConsole& console)
     selectPreset(processor, options.preset);
     applyParameterOverrides(processor, options.overrides);
     loadTuningFiles(processor, options.scaleFile, options.keyboardMapFile);
+    applyControllerMappings(processor, options.controllerMappings);
     const auto performance = options.wantsRender() ? loadPerformance(options) : Performance{};
 
     Outputs outputs(options);

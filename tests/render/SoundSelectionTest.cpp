@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterLayout.h"
 #include "presets/PresetProperties.h"
+#include "tools/ControllerMappings.h"
 #include "tools/MidiFileInput.h"
 #include "tools/ParameterOverrides.h"
 #include "tools/PresetSelection.h"
@@ -71,4 +72,26 @@ TEST(PresetSelection, ASavedStateAndAPresetDocumentBringBackTheSoundTheyWereSave
     EXPECT_TRUE(sameSamples(direct.audio, fromState.audio));
     EXPECT_TRUE(sameSamples(direct.audio, fromPreset.audio));
     EXPECT_FALSE(sameSamples(direct.audio, renderWithSound(notes, "Brassy").audio));
+}
+
+TEST(ControllerMappings, AMappedControllerInThePerformancePlaysItsParameterAndTheStateKeepsTheMapping)
+{
+    auto performance = readMidiFile(notesFixture());
+    performance.insert(performance.begin(), juce::MidiMessage::controllerEvent(5, 20, 0).withTimeStamp(0.0));
+
+    NuboAudioProcessor mapped;
+    selectPreset(mapped, "Init");
+    applyControllerMappings(mapped, { "20=filterFreq", " 21 = noise " });
+    const auto played = renderToMemory(mapped, performance);
+
+    EXPECT_EQ(mapped.apvts.getParameter("filterFreq")->getValue(), 0.0f);
+    EXPECT_TRUE(sameSamples(played.audio, renderWithSound(performance, "Init", { "filterFreq=0" }).audio));
+    EXPECT_FALSE(sameSamples(played.audio, renderWithSound(performance, "Init").audio));
+
+    juce::MemoryBlock state;
+    mapped.getStateInformation(state);
+    NuboAudioProcessor reopened;
+    reopened.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_EQ(reopened.midiLearn.getBindings(),
+              (std::vector<ControllerMap::Binding>{ { Param::filterFreq, 20 }, { Param::noise, 21 } }));
 }
