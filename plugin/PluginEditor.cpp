@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "resources/Assets.h"
+#include "ui/MidiMappingsMenu.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ std::shared_ptr<NuboAudioProcessorEditor::DefaultLookAndFeel> NuboAudioProcessor
 
 NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
     : juce::AudioProcessorEditor(owner), audioProcessor(owner), defaultLookAndFeel(DefaultLookAndFeel::obtain()),
-      presetPanel(*owner.presetManager, owner.apvts),
+      presetPanel(*owner.presetManager, owner.apvts), controlMenu(*this, owner.apvts, owner.midiLearn),
       vibratoAttachment(owner.apvts, id(Param::vibrato), vibratoKnob.slider),
       noiseAttachment(owner.apvts, id(Param::noise), noiseKnob.slider),
       oscTuneAttachment(owner.apvts, id(Param::oscTune), oscTuneKnob.slider),
@@ -93,6 +94,8 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
     mainContainer.addAndMakeVisible(presetContainer);
 
     layOutContainers();
+    attachControlMenus();
+    editorMenu.addSection([this](juce::PopupMenu& menu) { addMidiMappingsSection(menu, audioProcessor.midiLearn); });
 
     setResizeLimits(designWidth / 2, designHeight / 2, designWidth * 4, designHeight * 4);
     setResizable(true, hostType.isGarageBand() || hostType.isLogic());
@@ -182,6 +185,40 @@ void NuboAudioProcessorEditor::addControls(Container& container, std::initialize
     for (auto* control : controls)
         container.addAndMakeVisible(control);
     mainContainer.addAndMakeVisible(container);
+}
+
+// Every control opens the menu of the parameter it is attached to.
+void NuboAudioProcessorEditor::attachControlMenus()
+{
+    controlMenu.attach(vibratoKnob, Param::vibrato);
+    controlMenu.attach(noiseKnob, Param::noise);
+    controlMenu.attach(oscTuneKnob, Param::oscTune);
+    controlMenu.attach(oscFineKnob, Param::oscFine);
+    controlMenu.attach(oscMixKnob, Param::oscMix);
+    controlMenu.attach(glideModeKnob, Param::glideMode);
+    controlMenu.attach(glideRateKnob, Param::glideRate);
+    controlMenu.attach(glideBendKnob, Param::glideBend);
+    controlMenu.attach(lfoRateKnob, Param::lfoRate);
+    controlMenu.attach(lfoWaveformKnob, Param::lfoWaveform);
+    controlMenu.attach(envAttackSlider, Param::envAttack);
+    controlMenu.attach(envDecaySlider, Param::envDecay);
+    controlMenu.attach(envSustainSlider, Param::envSustain);
+    controlMenu.attach(envReleaseSlider, Param::envRelease);
+    controlMenu.attach(filterLFOKnob, Param::filterLFO);
+    controlMenu.attach(filterResoKnob, Param::filterReso);
+    controlMenu.attach(filterVelocityKnob, Param::filterVelocity);
+    controlMenu.attach(filterFreqKnob, Param::filterFreq);
+    controlMenu.attach(filterTypeKnob, Param::filterType);
+    controlMenu.attach(filterEnvKnob, Param::filterEnv);
+    controlMenu.attach(filterAttackSlider, Param::filterAttack);
+    controlMenu.attach(filterDecaySlider, Param::filterDecay);
+    controlMenu.attach(filterSustainSlider, Param::filterSustain);
+    controlMenu.attach(filterReleaseSlider, Param::filterRelease);
+    controlMenu.attach(outputLevelKnob, Param::outputLevel);
+    controlMenu.attach(polyModeButton, Param::polyMode);
+    controlMenu.attach(octaveKnob, Param::octave);
+    controlMenu.attach(tuningKnob, Param::tuning);
+    controlMenu.attach(driveAmountKnob, Param::driveAmount);
 }
 
 void NuboAudioProcessorEditor::paint(juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Container.h"
+#include "ui/ControlMenu.h"
 #include "ui/EditorMenu.h"
 #include "ui/LookAndFeel.h"
 #include "ui/LookAndFeelDetent.h"
@@ -55,6 +56,7 @@ private:
     void timerCallback() override;
     void layOutContainers();
     void addControls(Container& container, std::initializer_list<juce::Component*> controls);
+    void attachControlMenus();
 
     NuboAudioProcessor& audioProcessor;
     LookAndFeelDetent lookAndFeelDetent;
@@ -67,6 +69,7 @@ public:
     Container mainContainer, presetContainer, envContainer, lfoContainer, vibratoNoiseContainer, oscContainer,
         glideContainer, masterContainer, filterContainer;
     PresetPanel presetPanel;
+    ControlMenu controlMenu;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;

@@ -60,11 +60,11 @@ std::unique_ptr<EditorDialog> EditorDialog::question(const juce::String& title, 
     return dialog;
 }
 
-std::unique_ptr<EditorDialog> EditorDialog::nameInput(const juce::String& title, const juce::String& text,
-                                                      const juce::String& initialName, const juce::String& confirmText)
+std::unique_ptr<EditorDialog> EditorDialog::textInput(const juce::String& title, const juce::String& text,
+                                                      const juce::String& initialText, const juce::String& confirmText)
 {
     auto dialog = question(title, text, confirmText);
-    dialog->addTextField(initialName);
+    dialog->addTextField(initialText);
     return dialog;
 }
 

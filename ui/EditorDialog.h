@@ -20,9 +20,9 @@ public:
     static std::unique_ptr<EditorDialog> question(const juce::String& title, const juce::String& text,
                                                   const juce::String& confirmText);
 
-    // Asks for a name; the confirming button returns 1.
-    static std::unique_ptr<EditorDialog> nameInput(const juce::String& title, const juce::String& text,
-                                                   const juce::String& initialName, const juce::String& confirmText);
+    // Asks for a text (a name, a value); the confirming button returns 1.
+    static std::unique_ptr<EditorDialog> textInput(const juce::String& title, const juce::String& text,
+                                                   const juce::String& initialText, const juce::String& confirmText);
 
     // Shows the dialog centred over the editor that contains `origin` (or over origin's
     // top-level component) at the editor's zoom, and makes it modal.

@@ -1,8 +1,7 @@
 #include "ui/EditorMenu.h"
 
 #include "ui/Container.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ui/MenuPlacement.h"
 
 EditorMenu::EditorMenu(juce::Component& canvasToWatch) : canvas(canvasToWatch)
 {
@@ -33,11 +32,9 @@ juce::PopupMenu EditorMenu::createMenu() const
 
 void EditorMenu::show(juce::Point<int> screenPosition)
 {
-    // Attached to the canvas, as the preset list's menu is, it takes the editor's zoom.
-    auto* editor = canvas.findParentComponentOfClass<juce::AudioProcessorEditor>();
-    auto options = juce::PopupMenu::Options().withTargetComponent(&canvas).withTargetScreenArea(
-        { screenPosition.x, screenPosition.y, 1, 1 });
-    createMenu().showMenuAsync(editor != nullptr ? options.withParentComponent(editor) : options);
+    createMenu().showMenuAsync(juce::PopupMenu::Options()
+                                   .withTargetScreenArea({ screenPosition.x, screenPosition.y, 1, 1 })
+                                   .withParentComponent(MenuPlacement::canvasOf(canvas)));
 }
 
 // The background is every group box (the canvas is one too); controls have their own clicks.

@@ -8,7 +8,7 @@
 // Nubo's own menu, opened by a right-click (or the platform's context click) on the
 // editor's background: the canvas with the logo and the group boxes, not the controls.
 // Each feature adds a section of items; lines separate the sections. The menu opens
-// inside the editor, never as a window of its own.
+// inside the editor's scaled canvas, at the editor's zoom, never as a window of its own.
 class EditorMenu : public juce::MouseListener
 {
 public:

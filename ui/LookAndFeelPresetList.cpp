@@ -1,9 +1,8 @@
 #include "ui/LookAndFeelPresetList.h"
 
 #include "resources/Assets.h"
+#include "ui/MenuPlacement.h"
 #include "ui/Palette.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
@@ -41,20 +40,16 @@ juce::Font LookAndFeelPresetList::getPopupMenuFont()
     return FontOptions(menuFontHeight, juce::Font::plain).toFont();
 }
 
-// The list becomes a child of the plug-in editor, so it opens inside the plug-in
-// window rather than as a window of its own.
+// The list becomes a child of the plug-in editor's scaled canvas, so it opens inside
+// the plug-in window at the editor's scale rather than as a window of its own.
 juce::Component* LookAndFeelPresetList::getParentComponentForMenuOptions(const juce::PopupMenu::Options& options)
 {
     if (auto* parent = options.getParentComponent())
         return parent;
 
     if (auto* target = options.getTargetComponent())
-    {
-        for (auto* ancestor = target->getParentComponent(); ancestor != nullptr;
-             ancestor = ancestor->getParentComponent())
-            if (auto* editor = dynamic_cast<juce::AudioProcessorEditor*>(ancestor))
-                return editor;
-    }
+        if (auto* canvas = MenuPlacement::canvasOf(*target))
+            return canvas;
 
     return juce::LookAndFeel_V4::getParentComponentForMenuOptions(options);
 }

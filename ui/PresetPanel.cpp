@@ -301,7 +301,7 @@ void PresetPanel::askForNameAndSave()
 {
     const auto current = presetManager.getCurrentPreset();
     const auto suggestion = isFactoryPresetName(current) ? juce::String() : current;
-    auto dialog = EditorDialog::nameInput("Save Preset", "Name of the user preset:", suggestion, "Save");
+    auto dialog = EditorDialog::textInput("Save Preset", "Name of the user preset:", suggestion, "Save");
     juce::Component::SafePointer<EditorDialog> window(dialog.get());
     showDialog(std::move(dialog),
                [this, window](int result)

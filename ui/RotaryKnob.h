@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/WaveformDisplay.h"
+#include "ui/WithPopupMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +15,7 @@ public:
     void resized() override;
 
     bool showWaveform = false;
-    juce::Slider slider;
+    WithPopupMenu<juce::Slider> slider;
     juce::String label;
     juce::Rectangle<int> defaultBounds{ 0, 0, 100, 120 };
     WaveformDisplay waveformDisplay;

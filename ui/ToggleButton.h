@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WithPopupMenu.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A captioned on/off square.
@@ -11,6 +13,6 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    juce::TextButton button;
+    WithPopupMenu<juce::TextButton> button;
     juce::String label;
 };

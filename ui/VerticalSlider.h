@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/WithPopupMenu.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A captioned vertical fader with its value below.
@@ -11,6 +13,6 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
-    juce::Slider slider;
+    WithPopupMenu<juce::Slider> slider;
     juce::String label;
 };

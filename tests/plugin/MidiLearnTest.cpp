@@ -1,5 +1,3 @@
-#include "parameters/ParameterLayout.h"
-#include "plugin/PluginProcessor.h"
 #include "tests/plugin/PresetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -77,6 +77,7 @@ protected:
 
     const juce::String loadScale = juce::String::fromUTF8("Load Scale\u2026");
     const juce::String loadMap = juce::String::fromUTF8("Load Keyboard Map\u2026");
+    const Item midiMappings{ "MIDI Mappings", true, false }; // the next section
     ProcessorWithPresetFolder fixture;
     Microtuning& microtuning = fixture.processor.microtuning;
     std::unique_ptr<NuboAudioProcessorEditor> editor = std::make_unique<NuboAudioProcessorEditor>(fixture.processor);
@@ -88,13 +89,15 @@ TEST_F(TuningMenuTest, TheMenuOffersTheFilesTicksStandardTuningAndNamesTheScale)
 {
     EXPECT_EQ(
         menuItems(),
-        (std::vector<Item>{ { loadScale, true, false }, { loadMap, true, false }, { "Standard Tuning", true, true } }));
+        (std::vector<Item>{
+            { loadScale, true, false }, { loadMap, true, false }, { "Standard Tuning", true, true }, midiMappings }));
 
     ASSERT_TRUE(microtuning.loadScale(folder.getChildFile("septimal.scl")).wasOk());
     EXPECT_EQ(menuItems(), (std::vector<Item>{ { loadScale, true, false },
                                                { loadMap, true, false },
                                                { "Standard Tuning", true, false },
-                                               { "septimal.scl: 7-limit just intonation", false, false } }));
+                                               { "septimal.scl: 7-limit just intonation", false, false },
+                                               midiMappings }));
 
     const auto menu = editor->editorMenu.createMenu();
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
@@ -108,7 +111,7 @@ TEST_F(TuningMenuTest, ARightClickOnTheBackgroundOrTheLogoOpensTheMenuInsideTheE
     rightClick(editor->mainContainer, { 100.0f, 580.0f }); // the logo
     auto* menu = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getParentComponent(), editor.get());
+    EXPECT_EQ(menu->getParentComponent(), &editor->mainContainer);
     juce::PopupMenu::dismissAllActiveMenus();
     deliverPendingMessages();
 

@@ -198,7 +198,7 @@ TEST(UiEditorDialog, ButtonsAndTheNameFieldAreLaidOutInsideTheDialog)
     const std::unique_ptr<EditorDialog> dialogs[] = {
         EditorDialog::message("Title", "A message long enough to wrap onto a second line inside the dialog box."),
         EditorDialog::question("Title", "Sure?", "Yes"),
-        EditorDialog::nameInput("Title", "Name:", "Pad", "Save"),
+        EditorDialog::textInput("Title", "Name:", "Pad", "Save"),
     };
     for (const auto& dialog : dialogs)
     {

@@ -153,7 +153,7 @@ TEST(UiPresetListLook, AnAmberBoxInTheDotMatrixFontAndARingAsTick)
     EXPECT_TRUE(tick.contains(75.0f, 50.0f));
 }
 
-TEST(UiPresetListLook, TheListOpensInsideThePluginEditor)
+TEST(UiPresetListLook, TheListOpensInsideThePluginEditorsScaledCanvas)
 {
     ProcessorWithPresetFolder fixture;
     NuboAudioProcessorEditor editor(fixture.processor);
@@ -161,7 +161,7 @@ TEST(UiPresetListLook, TheListOpensInsideThePluginEditor)
     auto& box = editor.presetPanel.presetList;
 
     const auto options = juce::PopupMenu::Options().withTargetComponent(&box);
-    EXPECT_EQ(look.getParentComponentForMenuOptions(options), &editor);
+    EXPECT_EQ(look.getParentComponentForMenuOptions(options), &editor.mainContainer);
 
     juce::Component elsewhere;
     EXPECT_EQ(look.getParentComponentForMenuOptions(options.withParentComponent(&elsewhere)), &elsewhere);
