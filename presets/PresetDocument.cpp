@@ -40,14 +40,6 @@ bool repeatsAProperty(const juce::ValueTree& tree)
     return false;
 }
 
-int indexOfParameter(const juce::String& id)
-{
-    for (size_t i = 0; i < Param::table.size(); ++i)
-        if (id == Param::table[i].id)
-            return static_cast<int>(i);
-    return -1;
-}
-
 // The number a parameter takes from an entry's value: what the strict reader reads,
 // clamped to the range (a magnitude beyond a double reads as infinite and takes the
 // nearest end); a value that is missing, binary or not a number takes the default.
@@ -114,7 +106,7 @@ juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Ide
     std::array<bool, Param::count> present{};
     for (auto entry : tree)
     {
-        const int index = indexOfParameter(entry[idProperty].toString());
+        const int index = Param::indexOf(entry[idProperty].toString().toRawUTF8());
         if (index < 0)
             continue;
         present[static_cast<size_t>(index)] = true;
