@@ -72,10 +72,8 @@ NUBO_HOSTED_VST3_BUNDLE=/usr/lib/vst3/Nubo.vst3 NUBO_HOSTED_LV2_BUNDLE=/usr/lib/
     NUBO_HOSTED_VST3_PRESETS=/usr/share/vst3/presets/Ostrel/Nubo HOME=$work \
     "$host_tests" --gtest_brief=1 --gtest_filter='*HostLoad*:*HostPresets*' >"$work/host.log" 2>&1 ||
     fail "the installed plug-ins failed the host tests: $(cat "$work/host.log")"
-lv2=$(LV2_PATH=/usr/lib/lv2 lv2info https://ostrel.example/plugins/nubo 2>&1)
-[[ $lv2 == *"Author Email:      mailto:support@ostrel.example"* ]] || fail "lv2info shows no mailto: address"
-listed=$(sed -n '/^\tPresets:/,/^$/p' <<<"$lv2" | sed 's/^\tPresets://' | awk 'NF' | wc -l)
-((listed == 10)) || fail "lv2info lists $listed presets, not 10"
+bash "$(dirname "$0")/../host/lv2info-check.sh" /usr/lib/lv2 >"$work/lv2info.log" ||
+    fail "lilv sees the installed LV2 wrong: $(cat "$work/lv2info.log")"
 
 dpkg --purge nubo >"$work/dpkg.log" 2>&1 || fail "dpkg --purge failed: $(cat "$work/dpkg.log")"
 left=$(while read -r path; do [[ -e $path ]] && echo "$path"; done <<<"$installed_files")
