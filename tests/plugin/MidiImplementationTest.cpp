@@ -380,9 +380,9 @@ const std::vector<ChartRow>& chart()
               EXPECT_EQ(rig.voice(1).note, 64) << "still poly";
           } },
         { "Control change 0–119, learned", "×", "○",
-          "Any of them but 1, 7, 64, 71, 74 and 75 can be tied to parameters by MIDI learn, on any channel: 0 to "
-          "127 sweeps a parameter's range and steps through a choice's options. One controller may drive several "
-          "parameters.",
+          "Any of them but 1, 7, 64, 71, 74 and 75 can be tied to parameters by MIDI learn (right-click a control: "
+          "Learn MIDI CC), on any channel: 0 to 127 sweeps a parameter's range and steps through a choice's "
+          "options. One controller may drive several parameters.",
           []
           {
               Rig rig;
