@@ -51,10 +51,11 @@ double usableValue(const juce::var& value, const Param::Spec& spec)
     return juce::jlimit(static_cast<double>(spec.start), static_cast<double>(spec.end), *number);
 }
 
-// Every value becomes the number the parameter takes, so the framework never reads a
-// number from the document's text and saving writes that number (in the tree's own form,
-// which reads back to the same text). A value as a factory load writes it keeps its two
-// decimals, so a state saved after a factory load saves again byte for byte.
+// Every value becomes the number the parameter takes, which saving writes in the tree's
+// own form (a state the plug-in saved reads back to the same text), so the framework never
+// reads a number from the document's text. The one exception is a value in the two-decimal
+// form of a factory load, a short text the framework reads exactly as parseNumber does: it
+// stays, so a state saved after a factory load saves again byte for byte.
 void repairValue(juce::ValueTree& entry, const Param::Spec& spec)
 {
     const auto& value = entry[valueProperty];
