@@ -1,6 +1,7 @@
 #include "engine/SynthEngine.h"
 
 #include "engine/OutputGuard.h"
+#include "engine/VoiceLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,8 @@ float clampToUnit(float x) noexcept
 {
     return std::fmin(std::fmax(x, 0.0f), 1.0f); // NaN becomes 0
 }
+static_assert(LadderLanes::count == SynthEngine::numVoices && VoiceLanes::count == SynthEngine::numVoices);
+static_assert(LadderLanes::maxLength == VoiceLanes::maxLength && VoiceLanes::maxLength >= maxSegmentLength);
 } // namespace
 
 SynthEngine::SynthEngine()
@@ -343,9 +346,15 @@ void SynthEngine::controller(int number, int value) noexcept
 
 void SynthEngine::allNotesOff() noexcept
 {
+    resetVoices();
+    sustainPedal = false;
+}
+
+void SynthEngine::resetVoices() noexcept
+{
     for (auto& voice : voices)
         resetVoice(voice);
-    sustainPedal = false;
+    filters.reset();
 }
 
 void SynthEngine::channelPressure(int value) noexcept
@@ -365,8 +374,7 @@ void SynthEngine::pitchBend(int value) noexcept
 
 void SynthEngine::reset(float outputGainValue) noexcept
 {
-    for (auto& voice : voices)
-        resetVoice(voice);
+    resetVoices();
     pitchBendFactor = 1.0f;
     sustainPedal = false;
 
@@ -388,15 +396,10 @@ void SynthEngine::reset(float outputGainValue) noexcept
 
 void SynthEngine::setupFilters(bool resetFirst)
 {
-    const auto mode = ladderMode(filterType);
-    const juce::dsp::ProcessSpec spec{ static_cast<double>(sampleRate), 1, 1 };
-    for (auto& voice : voices)
-    {
-        if (resetFirst)
-            voice.filter.reset();
-        voice.filter.setMode(mode);
-        voice.filter.prepare(spec);
-    }
+    if (resetFirst)
+        filters.reset();
+    filters.setMode(ladderMode(filterType));
+    filters.prepare(sampleRate);
 }
 
 void SynthEngine::seedNoise(juce::int64 seed) noexcept
@@ -483,20 +486,22 @@ void SynthEngine::controlTick() noexcept
     const float cutoffTarget = (filterLfoAmount + pressureLfoAmount) * lfo + (cutoffBase + cutoffCCOffset);
     smoothedCutoff = smoothedCutoff + (cutoffTarget - smoothedCutoff) * 0.005f;
 
-    for (auto& voice : voices)
-        if (isActive(voice))
-            updateVoiceAtTick(voice, lfo);
+    for (std::size_t i = 0; i < numVoices; ++i)
+        if (isActive(voices[i]))
+            updateVoiceAtTick(i, lfo);
 }
 
-void SynthEngine::updateVoiceAtTick(Voice& voice, float lfo) noexcept
+void SynthEngine::updateVoiceAtTick(std::size_t index, float lfo) noexcept
 {
+    Voice& voice = voices[index];
+    const int lane = static_cast<int>(index);
     setVibrato(voice, lfo);
     voice.drive = drive;
     glideStep(voice);
     envelopeStep(voice.filterEnvelope);
-    voice.filter.setCutoffFrequencyHz(filterCutoff(voice));
-    voice.filter.setResonance(filterResonance(voice));
-    voice.filter.setDriveIfChanged(std::clamp(drive * 0.5f, 1.0f, 10.0f));
+    filters.setCutoffFrequencyHz(lane, filterCutoff(voice));
+    filters.setResonance(lane, filterResonance(voice));
+    filters.setDrive(lane, std::clamp(drive * 0.5f, 1.0f, 10.0f));
     retune(voice);
 }
 
@@ -545,83 +550,42 @@ std::uint32_t SynthEngine::startRenderCall() noexcept
     return sounding;
 }
 
-namespace
-{
-// One sounding voice's share of a stretch without control ticks.
-struct VoiceStretch
-{
-    Voice* voice;
-    int length; // samples the voice sounds in the stretch
-    std::array<float, maxSegmentLength> levels;
-    std::array<float, maxSegmentLength> signal;
-};
-
-// Steps the amplitude envelopes; a voice stops at the first sample at which it is
-// silent. Runs sample by sample across the voices so that their feedback chains
-// overlap. Returns the number of samples in which any voice sounds.
-int stepAmpEnvelopes(VoiceStretch* first, VoiceStretch* last, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        bool anySounding = false;
-        for (auto* stretch = first; stretch != last; ++stretch)
-        {
-            if (stretch->length < i || !isActive(*stretch->voice))
-                continue;
-            envelopeStep(stretch->voice->ampEnvelope);
-            stretch->levels[static_cast<std::size_t>(i)] = stretch->voice->ampEnvelope.level;
-            stretch->length = i + 1;
-            anySounding = true;
-        }
-        if (!anySounding)
-            return i;
-    }
-    return numSamples;
-}
-
-// Runs the filters sample by sample across the voices, so that their feedback loops overlap.
-void filterStretches(VoiceStretch* first, VoiceStretch* last, int numSamples) noexcept
-{
-    for (std::size_t i = 0; i < static_cast<std::size_t>(numSamples); ++i)
-        for (auto* stretch = first; stretch != last; ++stretch)
-            if (i < static_cast<std::size_t>(stretch->length))
-                stretch->signal[i] = stretch->voice->filter.processNextSample(stretch->signal[i]);
-}
-} // namespace
-
 // Renders a stretch without control ticks in stages: envelopes, noise, oscillators,
 // filters, then each voice's output. The stages keep the order of every per-sample
 // operation, so the result is that of running the voices sample by sample.
 void SynthEngine::renderSegment(float* left, float* right, int numSamples) noexcept
 {
-    std::array<VoiceStretch, numVoices> stretches;
-    VoiceStretch* const first = stretches.data();
-    VoiceStretch* last = first;
-    for (auto& voice : voices)
+    VoiceLanes::Voices sounding{}; // null: silent throughout
+    bool anySounding = false;
+    for (std::size_t k = 0; k < numVoices; ++k)
     {
-        if (isActive(voice))
+        if (isActive(voices[k]))
         {
-            last->voice = &voice;
-            last->length = 0;
-            ++last;
+            sounding[k] = &voices[k];
+            anySounding = true;
         }
     }
 
-    const int sounding = stepAmpEnvelopes(first, last, numSamples);
-
-    // Noise is drawn only for the samples in which some voice sounds.
-    std::array<float, maxSegmentLength> noise;
-    nextNoise(noise.data(), sounding);
-
-    for (auto* stretch = first; stretch != last; ++stretch)
-        renderOscillators(*stretch->voice, noise.data(), stretch->signal.data(), stretch->length);
-    filterStretches(first, last, sounding);
-
     std::array<float, maxSegmentLength> sumLeft{};
     std::array<float, maxSegmentLength> sumRight{};
-    for (auto* stretch = first; stretch != last; ++stretch)
-        addVoiceOutput(*stretch->voice, stretch->signal.data(), stretch->levels.data(), sumLeft.data(), sumRight.data(),
-                       stretch->length);
+    if (anySounding)
+    {
+        // Sample by sample, the voices side by side.
+        VoiceLanes::Lengths lengths{};
+        float levels[VoiceLanes::maxLength][numVoices]{};
+        float signal[VoiceLanes::maxLength][numVoices]{};
+        const int soundingSamples = VoiceLanes::stepAmpEnvelopes(sounding, lengths, levels, numSamples);
+
+        // Noise is drawn only for the samples in which some voice sounds.
+        std::array<float, maxSegmentLength> noise;
+        nextNoise(noise.data(), soundingSamples);
+
+        for (std::size_t k = 0; k < numVoices; ++k)
+            if (sounding[k] != nullptr)
+                renderOscillators(*sounding[k], noise.data(), &signal[0][k], numVoices, lengths[k]);
+        filters.process(signal, lengths);
+        VoiceLanes::sumOutputs(sounding, lengths, signal, levels, sumLeft.data(), sumRight.data(), numSamples);
+    }
 
     writeOutput(sumLeft.data(), sumRight.data(), left, right, numSamples);
 }
@@ -654,6 +618,11 @@ void SynthEngine::writeOutput(const float* sumLeft, const float* sumRight, float
 void SynthEngine::cleanUpSilentVoices(std::uint32_t soundingAtStart) noexcept
 {
     for (std::size_t i = 0; i < numVoices; ++i)
+    {
         if ((soundingAtStart & (1u << i)) != 0 && !isActive(voices[i]))
+        {
             silenceVoice(voices[i]);
+            filters.reset(static_cast<int>(i));
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/KeyboardTuning.h"
+#include "engine/LadderLanes.h"
 #include "engine/Voice.h"
 #include "parameters/ParameterTable.h"
 
@@ -89,6 +90,7 @@ public:
     float pitchBendFactor = 1.0f;
     float sampleRate = 44100.0f;
     std::array<Voice, numVoices> voices;
+    LadderLanes filters; // lane i is voice i's ladder filter
     juce::Random noiseRandom;
     float noiseState = 0.0f;
     bool sustainPedal = false;
@@ -114,7 +116,8 @@ private:
     void nextNoise(float* noise, int numSamples) noexcept;
     float advanceLfo() noexcept;
     void controlTick() noexcept;
-    void updateVoiceAtTick(Voice& voice, float lfo) noexcept;
+    void updateVoiceAtTick(std::size_t index, float lfo) noexcept;
+    void resetVoices() noexcept;
     std::uint32_t startRenderCall() noexcept;
     void renderSegment(float* left, float* right, int numSamples) noexcept;
     void writeOutput(const float* sumLeft, const float* sumRight, float* left, float* right, int numSamples) noexcept;

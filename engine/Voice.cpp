@@ -37,14 +37,12 @@ void resetVoice(Voice& voice) noexcept
     resetBank(voice.bank);
     resetOscillator(voice.osc2);
     silenceEnvelope(voice.ampEnvelope);
-    voice.filter.reset();
     silenceEnvelope(voice.filterEnvelope);
 }
 
 void silenceVoice(Voice& voice) noexcept
 {
     silenceEnvelope(voice.ampEnvelope);
-    voice.filter.reset();
 }
 
 void glideStep(Voice& voice) noexcept
@@ -54,38 +52,59 @@ void glideStep(Voice& voice) noexcept
 
 namespace
 {
-// Soft boost whose strength grows with the drive and the signal level.
-float driveShaper(float y, float drive) noexcept
+using Vector = OscillatorLanes::Vector;
+
+// The mix of one sample: the bank's average minus osc2, plus the noise.
+float mixSample(const float (&saws)[OscillatorLanes::count], float noise) noexcept
 {
-    if (!(drive > 0.0f))
-        return y;
-    const float m = drive * y * 0.01f;
-    return y + 3.0f * m / (m * m + 1.0f);
+    float bankSum = 0.0f;
+    for (std::size_t k = 0; k < OscillatorBank::size; ++k)
+        bankSum += saws[k];
+    return bankSum * 0.142857149f - saws[OscillatorLanes::osc2Lane] + noise;
+}
+
+// Four samples' mixes at once: the saws of four samples turned so that each vector holds
+// one oscillator over the four samples, then summed oscillator by oscillator, so every
+// sample's sum runs in the order mixSample's does.
+Vector mixFourSamples(OscillatorLanes& lanes, const float* noise) noexcept
+{
+    constexpr int samples = 4;
+    static_assert(OscillatorLanes::width == samples && OscillatorLanes::vectors == 2);
+    Vector low[samples], high[samples]; // oscillators 0 to 3, and 4 to 6 with osc2
+    for (int s = 0; s < samples; ++s)
+    {
+        Vector saws[OscillatorLanes::vectors];
+        sawSample(lanes, saws);
+        low[s] = saws[0];
+        high[s] = saws[1];
+    }
+    Lanes::transpose(low);
+    Lanes::transpose(high);
+
+    Vector bankSum{};
+    for (const Vector& oscillator : low)
+        bankSum += oscillator;
+    for (int k = 0; k < OscillatorBank::size - samples; ++k)
+        bankSum += high[k];
+    return bankSum * 0.142857149f - high[OscillatorLanes::osc2Lane - samples] + Lanes::load(noise);
 }
 } // namespace
 
-void renderOscillators(Voice& voice, const float* noise, float* out, int numSamples) noexcept
+void renderOscillators(Voice& voice, const float* noise, float* out, std::size_t stride, int numSamples) noexcept
 {
     OscillatorLanes lanes = gatherLanes(voice.bank, voice.osc2);
-    float saws[OscillatorLanes::count];
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
     {
+        const Vector mix = mixFourSamples(lanes, noise + i);
+        for (int s = 0; s < 4; ++s)
+            out[static_cast<std::size_t>(i + s) * stride] = mix[s];
+    }
+    for (; i < numSamples; ++i)
+    {
+        float saws[OscillatorLanes::count];
         sawSample(lanes, saws);
-        float bankSum = 0.0f;
-        for (std::size_t k = 0; k < OscillatorBank::size; ++k)
-            bankSum += saws[k];
-        out[i] = bankSum * 0.142857149f - saws[OscillatorLanes::osc2Lane] + noise[i];
+        out[static_cast<std::size_t>(i) * stride] = mixSample(saws, noise[i]);
     }
     storePhases(lanes, voice.bank, voice.osc2);
-}
-
-void addVoiceOutput(const Voice& voice, const float* filtered, const float* levels, float* left, float* right,
-                    int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float out = driveShaper(filtered[i], voice.drive) * levels[i];
-        left[i] = left[i] + out * voice.panLeft;
-        right[i] = right[i] + out * voice.panRight;
-    }
 }

@@ -2,10 +2,10 @@
 
 #include "engine/Envelope.h"
 #include "engine/OscillatorBank.h"
-#include "engine/VoiceFilter.h"
 
 // One of the engine's eight voices. note: 0 free, -1 released while the sustain pedal
-// holds it (still sounding), above 0 the MIDI note it plays.
+// holds it (still sounding), above 0 the MIDI note it plays. Its ladder filter is the
+// engine's filter lane of the voice's index.
 struct Voice
 {
     int note = 0;
@@ -23,7 +23,6 @@ struct Voice
     Oscillator osc2;
     Envelope ampEnvelope;
     Envelope filterEnvelope;
-    VoiceFilter filter;
 };
 
 inline constexpr float voiceActivityThreshold = 0.0001f;
@@ -48,21 +47,18 @@ void panVoice(Voice& voice, int note) noexcept;
 // Both envelopes into their release stage.
 void releaseVoice(Voice& voice) noexcept;
 
-// Free, centred, oscillators at their initial phases, envelopes and filter cleared.
+// Free, centred, oscillators at their initial phases, envelopes cleared.
 void resetVoice(Voice& voice) noexcept;
 
-// A voice that has fallen silent: its amplitude envelope and filter are cleared, its
-// note and filter envelope kept.
+// A voice that has fallen silent: its amplitude envelope is cleared, its note and filter
+// envelope kept.
 void silenceVoice(Voice& voice) noexcept;
 
 // One control-rate step of the period towards the note's period.
 void glideStep(Voice& voice) noexcept;
 
 // A voice's sound over a stretch is made in stages, between which the engine steps the
-// amplitude envelopes and runs the filters. First the oscillator mix: the bank's
-// average minus osc2, plus the shared noise.
-void renderOscillators(Voice& voice, const float* noise, float* out, int numSamples) noexcept;
-
-// Drive shaper, amplitude level and key pan of the filtered signal, added to left and right.
-void addVoiceOutput(const Voice& voice, const float* filtered, const float* levels, float* left, float* right,
-                    int numSamples) noexcept;
+// amplitude envelopes, runs the filters and adds the outputs (VoiceLanes). First the
+// oscillator mix: the bank's average minus osc2, plus the shared noise; sample i goes to
+// out[i * stride].
+void renderOscillators(Voice& voice, const float* noise, float* out, std::size_t stride, int numSamples) noexcept;
