@@ -91,7 +91,9 @@ ensure_preset_folder() {
     if [[ $state != ok ]]; then
         local commands
         mapfile -t commands < <(preset_folder_commands "$folder")
-        echo "The shared preset folder $folder is ${state/-/ }: it needs root to set it up."
+        local problem="is missing"
+        [[ $state == absent ]] || problem="has the wrong mode"
+        echo "The shared preset folder $folder $problem: setting it up needs root."
         as_root "$access" "${commands[@]}" || return
     fi
     echo "preset folder $folder (shared, sticky)"
