@@ -175,17 +175,26 @@ void LadderLanes::setDrive(int lane, float newDrive) noexcept
 
 // A group runs up to its longest length. Lanes of that length and lanes that do not run
 // at all step without masks, the latter's state put back afterwards; only a lane that stops
-// within the run needs the masked steps. A lane that runs alone runs without vectors.
+// within the run needs the masked steps. One or two lanes that run alone run without
+// vectors.
 void LadderLanes::process(float (&signals)[maxLength][count], const std::array<int, count>& lengths) noexcept
 {
     const auto running = std::count_if(lengths.begin(), lengths.end(), [](int length) { return length > 0; });
     if (running == 0)
         return;
     const int numSamples = *std::max_element(lengths.begin(), lengths.end());
-    if (running == 1)
+    if (running <= 2)
     {
-        const auto lane = static_cast<int>(std::find(lengths.begin(), lengths.end(), numSamples) - lengths.begin());
-        run<float, 1, false>(lane, signals, lengths.data(), numSamples);
+        int lanes[2]{}, found = 0;
+        for (int k = 0; k < count; ++k)
+            if (lengths[static_cast<std::size_t>(k)] > 0)
+                lanes[found++] = k;
+        if (running == 1)
+            run<float, 1, false>(lanes, signals, lengths.data(), numSamples);
+        else if (lengths[static_cast<std::size_t>(lanes[0])] == lengths[static_cast<std::size_t>(lanes[1])])
+            run<float, 2, false>(lanes, signals, lengths.data(), numSamples);
+        else
+            run<float, 2, true>(lanes, signals, lengths.data(), numSamples);
         return;
     }
 
@@ -195,12 +204,13 @@ void LadderLanes::process(float (&signals)[maxLength][count], const std::array<i
     const int last = runs(groupWidth) ? count : groupWidth;
     const bool partial = std::any_of(lengths.begin() + first, lengths.begin() + last,
                                      [numSamples](int length) { return length > 0 && length < numSamples; });
+    const int groups[2]{ first, groupWidth };
     if (last - first == count)
-        partial ? run<Float, 2, true>(0, signals, lengths.data(), numSamples)
-                : run<Float, 2, false>(0, signals, lengths.data(), numSamples);
+        partial ? run<Float, 2, true>(groups, signals, lengths.data(), numSamples)
+                : run<Float, 2, false>(groups, signals, lengths.data(), numSamples);
     else
-        partial ? run<Float, 1, true>(first, signals, lengths.data(), numSamples)
-                : run<Float, 1, false>(first, signals, lengths.data(), numSamples);
+        partial ? run<Float, 1, true>(groups, signals, lengths.data(), numSamples)
+                : run<Float, 1, false>(groups, signals, lengths.data(), numSamples);
 }
 
 namespace
@@ -306,7 +316,7 @@ template <typename V> struct Smoother
     V current, target, step;
     Int countdown;
 
-    void loadFrom(const LadderLanes::Smoothers& smoothers, int first) noexcept
+    template <typename Smoothers> void loadFrom(const Smoothers& smoothers, int first) noexcept
     {
         current = Kind::load(smoothers.current + first);
         target = Kind::load(smoothers.target + first);
@@ -473,25 +483,27 @@ template <typename V> struct LadderLanes::Group
     }
 };
 
-// Groups of lanes from firstLane, each sample of every group before the next sample.
-// Without `partial`, every lane steps every sample (and lanes of length 0 are put back).
+// Groups of lanes, each starting at its first lane, each sample of every group before the
+// next sample. Without `partial`, every lane steps every sample (and lanes of length 0
+// are put back).
 template <typename V, int groups, bool partial>
-void LadderLanes::run(int firstLane, float (&signals)[maxLength][count], const int* lengths, int numSamples) noexcept
+void LadderLanes::run(const int* firstLanes, float (&signals)[maxLength][count], const int* lengths,
+                      int numSamples) noexcept
 {
     using Kind = LaneKind<V>;
     const Shared<V> shared(*this);
     Group<V> group[groups];
     for (int g = 0; g < groups; ++g)
-        group[g].loadFrom(*this, firstLane + g * Kind::width, lengths, numSamples, partial);
+        group[g].loadFrom(*this, firstLanes[g], lengths, numSamples, partial);
     for (int n = 0; n < numSamples; ++n)
     {
 #pragma GCC unroll 2
         for (int g = 0; g < groups; ++g)
         {
-            float* lanes = signals[n] + firstLane + g * Kind::width;
+            float* lanes = signals[n] + firstLanes[g];
             Kind::store(lanes, group[g].template step<partial>(shared, n, Kind::load(lanes)));
         }
     }
     for (int g = 0; g < groups; ++g)
-        group[g].storeTo(*this, firstLane + g * Kind::width);
+        group[g].storeTo(*this, firstLanes[g]);
 }

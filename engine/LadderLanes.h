@@ -37,6 +37,7 @@ public:
     // overwritten with values of no meaning.
     void process(float (&signals)[maxLength][count], const std::array<int, count>& lengths) noexcept;
 
+private:
     // juce::SmoothedValue<float> (linear) for every lane.
     struct Smoothers
     {
@@ -49,11 +50,10 @@ public:
         void setTargetValue(int lane, float value, int stepsToTarget) noexcept;
     };
 
-private:
     template <typename V> struct Shared;
     template <typename V> struct Group;
     template <typename V, int groups, bool partial>
-    void run(int firstLane, float (&signals)[maxLength][count], const int* lengths, int numSamples) noexcept;
+    void run(const int* firstLanes, float (&signals)[maxLength][count], const int* lengths, int numSamples) noexcept;
 
     void setSampleRate(float sampleRate) noexcept;
     void updateCutoffFreq(int lane) noexcept;

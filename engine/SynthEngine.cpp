@@ -452,12 +452,23 @@ float SynthEngine::lfoValue(int shape, float phase) noexcept
     }
 }
 
-float SynthEngine::advanceLfo() noexcept
+// The LFO's value at a tick moves the cutoff by its amount and the sounding voices'
+// vibrato. With neither, a finite value, whatever it is, changes nothing: the amount is
+// +0, so the cutoff term is +-0, and the cutoff's base, to which it is added, is never -0.
+bool SynthEngine::lfoValueNeeded(bool voicesMaySound) const noexcept
+{
+    if (filterLfoAmount + pressureLfoAmount != 0.0f || !std::isfinite(lfoPhase + lfoIncrement))
+        return true;
+    return voicesMaySound &&
+           std::any_of(voices.begin(), voices.end(), [](const Voice& voice) { return isActive(voice); });
+}
+
+float SynthEngine::advanceLfo(bool valueNeeded) noexcept
 {
     lfoPhase = lfoPhase + lfoIncrement;
     if (lfoPhase >= twoPi)
         lfoPhase -= twoPi;
-    return lfoValue(lfoShape, lfoPhase);
+    return valueNeeded ? lfoValue(lfoShape, lfoPhase) : 0.0f;
 }
 
 float SynthEngine::filterCutoff(const Voice& voice) const noexcept
@@ -472,10 +483,12 @@ float SynthEngine::filterResonance(const Voice& voice) noexcept
     return clampToUnit(voice.resonance / 30.0f);
 }
 
-void SynthEngine::controlTick() noexcept
+// voicesMaySound is false when no voice sounded at the start of the render call, and so
+// none can during it.
+void SynthEngine::controlTick(bool voicesMaySound) noexcept
 {
     lfoCountdown = controlInterval;
-    const float lfo = advanceLfo();
+    const float lfo = advanceLfo(lfoValueNeeded(voicesMaySound));
 
     if (activeFilterType != filterType)
     {
@@ -486,7 +499,7 @@ void SynthEngine::controlTick() noexcept
     const float cutoffTarget = (filterLfoAmount + pressureLfoAmount) * lfo + (cutoffBase + cutoffCCOffset);
     smoothedCutoff = smoothedCutoff + (cutoffTarget - smoothedCutoff) * 0.005f;
 
-    for (std::size_t i = 0; i < numVoices; ++i)
+    for (std::size_t i = 0; voicesMaySound && i < numVoices; ++i)
         if (isActive(voices[i]))
             updateVoiceAtTick(i, lfo);
 }
@@ -516,7 +529,7 @@ void SynthEngine::render(float* left, float* right, int numSamples) noexcept
     {
         if (lfoCountdown <= 1)
         {
-            controlTick();
+            controlTick(soundingAtStart != 0);
             ++lfoCountdown; // the tick's own sample is counted down below like any other
         }
         const int length = std::min({ numSamples - done, lfoCountdown - 1, maxSegmentLength });
@@ -525,6 +538,9 @@ void SynthEngine::render(float* left, float* right, int numSamples) noexcept
         done += length;
     }
 
+    // With no voice sounding the output is silence, which the guard would leave as it is.
+    if (soundingAtStart == 0)
+        return;
     cleanUpSilentVoices(soundingAtStart);
     guardOutput(left, numSamples);
     if (right != nullptr)
@@ -564,6 +580,15 @@ void SynthEngine::renderSegment(float* left, float* right, int numSamples) noexc
             sounding[k] = &voices[k];
             anySounding = true;
         }
+    }
+
+    if (!anySounding && !outputGain.isSmoothing())
+    {
+        // Silence times the steady gain, which is never negative: +0 throughout.
+        std::fill(left, left + numSamples, 0.0f);
+        if (right != nullptr)
+            std::fill(right, right + numSamples, 0.0f);
+        return;
     }
 
     std::array<float, maxSegmentLength> sumLeft{};

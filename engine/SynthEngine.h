@@ -114,8 +114,9 @@ private:
     void retune(Voice& voice) noexcept;
     void setVibrato(Voice& voice, float lfo) noexcept;
     void nextNoise(float* noise, int numSamples) noexcept;
-    float advanceLfo() noexcept;
-    void controlTick() noexcept;
+    bool lfoValueNeeded(bool voicesMaySound) const noexcept;
+    float advanceLfo(bool valueNeeded) noexcept;
+    void controlTick(bool voicesMaySound) noexcept;
     void updateVoiceAtTick(std::size_t index, float lfo) noexcept;
     void resetVoices() noexcept;
     std::uint32_t startRenderCall() noexcept;

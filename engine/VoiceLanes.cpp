@@ -37,14 +37,19 @@ struct EnvelopeGroup
         sounding = level > voiceActivityThreshold; // a silent lane's level is 0
     }
 
-    // envelopeStep in the lanes still sounding.
+    // envelopeStep in the lanes still sounding. The hand-over to the decay is rare: the
+    // stage fields change only at a step that makes it, so that the level alone carries
+    // from one step to the next.
     void step() noexcept
     {
         const Vector newLevel = (level - target) * coef + target;
         level = sounding ? newLevel : level;
         const Mask attackDone = sounding & (target + newLevel > 3.0f);
-        coef = attackDone ? decayCoef : coef;
-        target = attackDone ? sustain : target;
+        if (Lanes::any(attackDone))
+        {
+            coef = attackDone ? decayCoef : coef;
+            target = attackDone ? sustain : target;
+        }
     }
 
     void storeTo(const VoiceLanes::Voices& voices, int group) const noexcept

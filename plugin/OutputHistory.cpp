@@ -1,5 +1,8 @@
 #include "plugin/OutputHistory.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace
 {
 // The editor may read a ring sample while the audio thread overwrites it a lap later, so
@@ -19,6 +22,19 @@ void loadRelaxed(float* destination, const float* source, int count) noexcept
     for (int i = 0; i < count; ++i)
         __atomic_load(source + i, destination + i, __ATOMIC_RELAXED);
 }
+
+// Every sample +0, bit for bit.
+bool isSilent(const float* samples, int count) noexcept
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        std::uint32_t sampleBits;
+        std::memcpy(&sampleBits, samples + i, sizeof sampleBits);
+        bits |= sampleBits;
+    }
+    return bits == 0;
+}
 } // namespace
 
 void OutputHistory::prepare(int numChannels, int numSamples)
@@ -30,6 +46,7 @@ void OutputHistory::prepare(int numChannels, int numSamples)
     outputHistory = std::move(ring);
     outputHistorySize = numSamples;
     outputHistoryWritePos.store(0);
+    silentRun = numSamples;
 }
 
 void OutputHistory::write(const juce::AudioBuffer<float>& block) noexcept
@@ -44,13 +61,22 @@ void OutputHistory::write(const juce::AudioBuffer<float>& block) noexcept
     const int firstPart = juce::jmin(n, outputHistorySize - writePos);
     const int channels = juce::jmin(block.getNumChannels(), outputHistory->getNumChannels());
 
-    for (int c = 0; c < channels; ++c)
+    bool silent = true;
+    for (int c = 0; c < channels && silent; ++c)
+        silent = isSilent(block.getReadPointer(c, skipped), n);
+
+    // Silence written over a ring that holds nothing else changes no sample.
+    if (!silent || silentRun < outputHistorySize)
     {
-        const float* source = block.getReadPointer(c, skipped);
-        float* ring = outputHistory->getWritePointer(c);
-        storeRelaxed(ring + writePos, source, firstPart);
-        storeRelaxed(ring, source + firstPart, n - firstPart);
+        for (int c = 0; c < channels; ++c)
+        {
+            const float* source = block.getReadPointer(c, skipped);
+            float* ring = outputHistory->getWritePointer(c);
+            storeRelaxed(ring + writePos, source, firstPart);
+            storeRelaxed(ring, source + firstPart, n - firstPart);
+        }
     }
+    silentRun = silent ? juce::jmin(silentRun + n, outputHistorySize) : 0;
 
     outputHistoryWritePos.store((writePos + n) % outputHistorySize, std::memory_order_release);
 }

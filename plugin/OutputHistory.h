@@ -30,5 +30,6 @@ private:
     std::unique_ptr<juce::AudioBuffer<float>> outputHistory;
     int outputHistorySize = 0;
     std::atomic<int> outputHistoryWritePos{ 0 };
+    int silentRun = 0; // how many of the newest samples are +0 in every channel, up to the ring's size
     mutable juce::SpinLock replaceLock;
 };

@@ -41,6 +41,11 @@ const juce::XmlElement* findChild(const juce::XmlElement& parent, const juce::St
             return child;
     return nullptr;
 }
+// A set flag is cleared and reported; a clear one costs no atomic write.
+bool takeFlag(std::atomic<bool>& flag) noexcept
+{
+    return flag.load(std::memory_order_relaxed) && flag.exchange(false);
+}
 } // namespace
 
 NuboAudioProcessor::NuboAudioProcessor()
@@ -99,10 +104,12 @@ void NuboAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+    // The engine assigns every sample of the channels it renders; the others are cleared.
+    for (int channel = std::max(getTotalNumInputChannels(), renderedChannels(buffer));
+         channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear(channel, 0, buffer.getNumSamples());
 
-    if (resetRequested.exchange(false))
+    if (takeFlag(resetRequested))
         resetEngine();
     refreshEngineIfNeeded();
     if (const auto* tuning = microtuning.takeChangedTuning())
@@ -120,7 +127,7 @@ void NuboAudioProcessor::refreshEngineIfNeeded() noexcept
 {
     if (isNonRealtime())
         refreshEngine();
-    else if (parametersChanged.exchange(false))
+    else if (takeFlag(parametersChanged))
         refreshEngine();
 }
 
@@ -139,14 +146,22 @@ float NuboAudioProcessor::CachedParameter::read() const noexcept
     return floatParameter->get();
 }
 
-void NuboAudioProcessor::renderStretch(juce::AudioBuffer<float>& buffer, int start, int length) noexcept
+// Left always, right when the bus and the buffer have it.
+int NuboAudioProcessor::renderedChannels(const juce::AudioBuffer<float>& buffer) const noexcept
 {
     if (buffer.getNumChannels() == 0)
+        return 0;
+    return getTotalNumOutputChannels() >= 2 && buffer.getNumChannels() >= 2 ? 2 : 1;
+}
+
+void NuboAudioProcessor::renderStretch(juce::AudioBuffer<float>& buffer, int start, int length) noexcept
+{
+    const int channels = renderedChannels(buffer);
+    if (channels == 0)
         return;
 
     float* left = buffer.getWritePointer(0, start);
-    float* right =
-        getTotalNumOutputChannels() >= 2 && buffer.getNumChannels() >= 2 ? buffer.getWritePointer(1, start) : nullptr;
+    float* right = channels == 2 ? buffer.getWritePointer(1, start) : nullptr;
     engine.render(left, right, length);
 }
 

@@ -74,6 +74,7 @@ private:
 
     void refreshEngineIfNeeded() noexcept;
     void refreshEngine() noexcept;
+    int renderedChannels(const juce::AudioBuffer<float>& buffer) const noexcept;
     void renderStretch(juce::AudioBuffer<float>& buffer, int start, int length) noexcept;
     void handleMidiEvent(const juce::MidiMessageMetadata& event) noexcept;
     void moveOutputLevel(int controllerValue) noexcept;

@@ -136,9 +136,13 @@ TEST(LadderLanes, EveryLaneMatchesTheFrameworksFilterSampleForSample)
                 const float cutoff = 30.0f * std::pow(20000.0f / 30.0f, 0.5f + 0.5f * sweep);
                 filters.set(k, cutoff, c.resonance, c.drive);
             }
-            if (t % 10 == 9) // now and then a lane runs alone
+            if (t % 10 == 9) // now and then a lane runs alone, or two do
                 for (int k = 0; k < laneCount; ++k)
                     lengths[static_cast<std::size_t>(k)] = k == t % laneCount ? segment - t % 7 : 0;
+            if (t % 10 == 4)
+                for (int k = 0; k < laneCount; ++k)
+                    lengths[static_cast<std::size_t>(k)] =
+                        k == t % laneCount ? segment : (k == (t + 3) % laneCount ? segment - t % 3 : 0);
             ASSERT_TRUE(filters.process(input, lengths)) << "segment " << t;
 
             for (int k = 4; k < laneCount; ++k)

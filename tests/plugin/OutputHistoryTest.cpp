@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace
@@ -72,4 +73,39 @@ TEST(OutputHistory, ShortHistoryCopiesWhatItHasAndNothingBeforePrepare)
     history.write(rampBlock(1, 100, 0.0f));
     EXPECT_EQ(newest(history, 0, 256), rampValues(0.0f, 100));
     EXPECT_TRUE(newest(history, 3, 256).empty()) << "a channel the ring does not have";
+}
+
+// Silence is not written again over a ring that holds nothing else; over older sound it
+// is, and sound after it lands where it belongs. A -0 is a sample like any other.
+TEST(OutputHistory, SilenceReplacesOlderSoundAndLeavesTheRingExact)
+{
+    OutputHistory history;
+    history.prepare(2, 100);
+    juce::AudioBuffer<float> silence(2, 30);
+    silence.clear();
+    history.write(silence);
+    history.write(rampBlock(2, 50, 1.0f));
+    for (int block = 0; block < 5; ++block)
+        history.write(silence);
+    EXPECT_EQ(history.getWritePosition(), 30);
+    EXPECT_EQ(newest(history, 0, 100), std::vector<float>(100, 0.0f));
+    EXPECT_EQ(newest(history, 1, 100), std::vector<float>(100, 0.0f));
+
+    history.write(rampBlock(2, 10, 7.0f));
+    history.write(silence);
+    EXPECT_EQ(newest(history, 1, 40),
+              []
+              {
+                  auto expected = rampValues(1007.0f, 10);
+                  expected.resize(40, 0.0f);
+                  return expected;
+              }());
+
+    juce::AudioBuffer<float> negativeZeros(2, 100);
+    negativeZeros.clear();
+    for (int block = 0; block < 4; ++block)
+        history.write(silence);
+    negativeZeros.setSample(0, 99, -0.0f);
+    history.write(negativeZeros);
+    EXPECT_TRUE(std::signbit(newest(history, 0, 1).front()));
 }

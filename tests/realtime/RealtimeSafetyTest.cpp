@@ -208,6 +208,23 @@ TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     }
 }
 
+// An instance with nothing to play takes the short way through its blocks.
+TEST(RealtimeSafety, IdleBlocksNeitherAllocateNorLock)
+{
+    constexpr int blockSize = 512;
+    NuboAudioProcessor processor;
+    processor.prepareToPlay(48000.0, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi); // the first block refreshes the engine
+
+    const ArmedScope scope;
+    for (int block = 0; block < 4; ++block)
+        processor.processBlock(buffer, midi);
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(locks.load(), 0);
+}
+
 // Mapped controllers set their parameters and refresh the engine mid-block, and while
 // learning every controller is queued for the message thread (more than the queue holds).
 TEST(RealtimeSafety, MappedControllersAndLearningNeitherAllocateNorLock)
