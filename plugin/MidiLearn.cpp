@@ -23,7 +23,6 @@ MidiLearn::MidiLearn(juce::AudioProcessorValueTreeState& parameterTree)
 MidiLearn::~MidiLearn()
 {
     stopTimer();
-    cancelPendingUpdate();
 }
 
 bool MidiLearn::handleController(int controller, int value) noexcept
@@ -97,13 +96,17 @@ void MidiLearn::forgetAll()
 void MidiLearn::restoreStateXml(const juce::XmlElement* element)
 {
     const auto bindings = element != nullptr ? ControllerMap::readXml(*element) : std::nullopt;
+    const auto before = map.getBindings();
     map.replaceWith(bindings.value_or(std::vector<ControllerMap::Binding>()));
+    if (map.getBindings() == before)
+        return;
     runTimerWhileNeeded();
     changed();
 }
 
 void MidiLearn::dispatchPendingChanges()
 {
+    tellListenersOfChangesElsewhere();
     bindLearnedControllers();
     notifyMovedParameters();
 }
@@ -111,7 +114,7 @@ void MidiLearn::dispatchPendingChanges()
 void MidiLearn::timerCallback()
 {
     dispatchPendingChanges();
-    if (!isLearning() && map.isEmpty())
+    if (!isLearning() && map.isEmpty() && !changedElsewhere.load())
         stopTimer();
 }
 
@@ -183,14 +186,19 @@ template <typename Call> void MidiLearn::callListeners(Call&& call)
 void MidiLearn::changed()
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
+    {
         callListeners([](Listener& listener) { listener.midiLearnChanged(); });
-    else
-        triggerAsyncUpdate();
+        return;
+    }
+    changedElsewhere.store(true);
+    if (!isTimerRunning())
+        startTimerHz(dispatchRateHz);
 }
 
-void MidiLearn::handleAsyncUpdate()
+void MidiLearn::tellListenersOfChangesElsewhere()
 {
-    callListeners([](Listener& listener) { listener.midiLearnChanged(); });
+    if (changedElsewhere.exchange(false))
+        callListeners([](Listener& listener) { listener.midiLearnChanged(); });
 }
 
 void MidiLearn::runTimerWhileNeeded()

@@ -15,8 +15,10 @@
 // framework's notification takes a lock and may allocate), and reports controller
 // numbers while learning through a lock-free queue. A message-thread timer then binds
 // the learned controller and tells the host and the editor about every parameter a
-// controller moved, as a gesture, so that hosts record it as automation.
-class MidiLearn : public StatePart, private juce::Timer, private juce::AsyncUpdater
+// controller moved, as a gesture, so that hosts record it as automation. The same timer
+// tells the listeners of a change made on another thread (a host restoring a state): a
+// pending async message could outlive an instance that such a host deletes at once.
+class MidiLearn : public StatePart, private juce::Timer
 {
 public:
     explicit MidiLearn(juce::AudioProcessorValueTreeState& parameterTree);
@@ -37,8 +39,8 @@ public:
     void forget(Param::Index parameter);
     void forgetAll();
 
-    // Binds what the audio thread learned and tells the host about moved parameters now,
-    // rather than at the timer's next tick.
+    // Binds what the audio thread learned, tells the host about moved parameters and the
+    // listeners about changes made on other threads now, rather than at the timer's next tick.
     void dispatchPendingChanges();
 
     // Told on the message thread.
@@ -64,17 +66,18 @@ private:
     static constexpr int queueSize = 64;
 
     void timerCallback() override;
-    void handleAsyncUpdate() override;
     void bindLearnedControllers();
     void notifyMovedParameters();
     void changed();
     template <typename Call> void callListeners(Call&& call);
     void runTimerWhileNeeded();
+    void tellListenersOfChangesElsewhere();
 
     std::array<juce::AudioProcessorParameter*, Param::count> parameters{};
     ControllerMap map;
     std::atomic<int> learningParameter{ noParameter };
     std::array<std::atomic<bool>, Param::count> moved{};
+    std::atomic<bool> changedElsewhere{ false };
 
     juce::AbstractFifo learnedQueue{ queueSize };
     std::array<juce::uint8, queueSize> learnedControllers{};

@@ -157,7 +157,8 @@ TEST_F(ControlMenuTest, LearningHighlightsTheControlUntilAControllerBindsIt)
 TEST_F(ControlMenuTest, ChoosingLearnAgainOrEscapeCancelsAndForgetRemovesTheBinding)
 {
     menu.choose(Param::noise, ControlMenu::learnItem);
-    const auto* learn = findItem(menu.buildMenu(Param::noise), "Learn MIDI CC");
+    const auto learning = menu.buildMenu(Param::noise);
+    const auto* learn = findItem(learning, "Learn MIDI CC");
     ASSERT_NE(learn, nullptr);
     EXPECT_TRUE(learn->isTicked);
     menu.choose(Param::noise, ControlMenu::learnItem);

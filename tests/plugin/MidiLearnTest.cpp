@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 constexpr int blockSize = 512;
@@ -211,6 +213,33 @@ TEST(MidiLearnState, MappingsFollowTheParametersAndComeBackWithTheState)
     reopened.midiLearn.bind(Param::noise, 90);
     restore(reopened.processor, state);
     EXPECT_EQ(reopened.midiLearn.getBindings(), original.midiLearn.getBindings());
+}
+
+// A host may restore a state on its own thread and delete the instance right after, so
+// the listeners hear of it on the message thread's next dispatch, and only of a change.
+TEST(MidiLearnState, AStateRestoredOnAnotherThreadIsToldOnTheMessageThread)
+{
+    PreparedProcessor original, reopened;
+    original.midiLearn.bind(Param::filterFreq, 20);
+    const auto state = savedState(original.processor);
+    LearnListener listener;
+    reopened.midiLearn.addListener(&listener);
+
+    const auto restoreElsewhere = [&]
+    {
+        std::thread host([&] { restore(reopened.processor, state); });
+        host.join();
+    };
+    restoreElsewhere();
+    EXPECT_EQ(reopened.midiLearn.getBindings(), original.midiLearn.getBindings());
+    EXPECT_EQ(listener.changes, 0);
+    reopened.midiLearn.dispatchPendingChanges();
+    EXPECT_EQ(listener.changes, 1);
+
+    restoreElsewhere();
+    reopened.midiLearn.dispatchPendingChanges();
+    EXPECT_EQ(listener.changes, 1) << "the same mappings again are no change";
+    reopened.midiLearn.removeListener(&listener);
 }
 
 TEST(MidiLearnState, WithoutMappingsTheStateIsByteForByteAsBeforeAndClearsMappings)
