@@ -521,22 +521,28 @@ void SynthEngine::updateVoiceAtTick(std::size_t index, float lfo) noexcept
 //==============================================================================
 // Rendering
 
+bool SynthEngine::rendersSilence() const noexcept
+{
+    return !outputGain.isSmoothing() &&
+           std::none_of(voices.begin(), voices.end(), [](const Voice& voice) { return isActive(voice); });
+}
+
 void SynthEngine::render(float* left, float* right, int numSamples) noexcept
 {
-    const std::uint32_t soundingAtStart = startRenderCall();
-
-    for (int done = 0; done < numSamples;)
+    if (rendersSilence())
     {
-        if (lfoCountdown <= 1)
-        {
-            controlTick(soundingAtStart != 0);
-            ++lfoCountdown; // the tick's own sample is counted down below like any other
-        }
-        const int length = std::min({ numSamples - done, lfoCountdown - 1, maxSegmentLength });
-        renderSegment(left + done, right != nullptr ? right + done : nullptr, length);
-        lfoCountdown -= length;
-        done += length;
+        // The control ticks run on: the LFO and the cutoff smoother keep their course.
+        runStretches(numSamples, false, [](int, int) {});
+        std::fill(left, left + numSamples, 0.0f);
+        if (right != nullptr)
+            std::fill(right, right + numSamples, 0.0f);
+        return;
     }
+
+    const std::uint32_t soundingAtStart = startRenderCall();
+    runStretches(numSamples, soundingAtStart != 0,
+                 [&](int start, int length)
+                 { renderSegment(left + start, right != nullptr ? right + start : nullptr, length); });
 
     // With no voice sounding the output is silence, which the guard would leave as it is.
     if (soundingAtStart == 0)
@@ -545,6 +551,24 @@ void SynthEngine::render(float* left, float* right, int numSamples) noexcept
     guardOutput(left, numSamples);
     if (right != nullptr)
         guardOutput(right, numSamples);
+}
+
+// Splits numSamples into stretches without control ticks, running each tick when it is
+// due: render(start, length) for every stretch.
+template <typename Render> void SynthEngine::runStretches(int numSamples, bool voicesMaySound, Render&& render) noexcept
+{
+    for (int done = 0; done < numSamples;)
+    {
+        if (lfoCountdown <= 1)
+        {
+            controlTick(voicesMaySound);
+            ++lfoCountdown; // the tick's own sample is counted down below like any other
+        }
+        const int length = std::min({ numSamples - done, lfoCountdown - 1, maxSegmentLength });
+        render(done, length);
+        lfoCountdown -= length;
+        done += length;
+    }
 }
 
 // Brings the sounding voices up to date with the engine; returns them as a bit mask.

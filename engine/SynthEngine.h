@@ -35,6 +35,10 @@ public:
     // Renders numSamples samples, assigning (not adding); right may be null (mono).
     void render(float* left, float* right, int numSamples) noexcept;
 
+    // No voice sounds and the output gain is steady: until a note or a parameter refresh,
+    // render() writes +0 throughout.
+    bool rendersSilence() const noexcept;
+
     // Makes the noise, and with it every render, reproducible.
     void seedNoise(juce::int64 seed) noexcept;
 
@@ -119,6 +123,7 @@ private:
     void controlTick(bool voicesMaySound) noexcept;
     void updateVoiceAtTick(std::size_t index, float lfo) noexcept;
     void resetVoices() noexcept;
+    template <typename Render> void runStretches(int numSamples, bool voicesMaySound, Render&& render) noexcept;
     std::uint32_t startRenderCall() noexcept;
     void renderSegment(float* left, float* right, int numSamples) noexcept;
     void writeOutput(const float* sumLeft, const float* sumRight, float* left, float* right, int numSamples) noexcept;

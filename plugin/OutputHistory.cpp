@@ -49,7 +49,7 @@ void OutputHistory::prepare(int numChannels, int numSamples)
     silentRun = numSamples;
 }
 
-void OutputHistory::write(const juce::AudioBuffer<float>& block) noexcept
+void OutputHistory::write(const juce::AudioBuffer<float>& block, bool knownSilent) noexcept
 {
     if (outputHistory == nullptr || outputHistorySize <= 0)
         return;
@@ -62,7 +62,7 @@ void OutputHistory::write(const juce::AudioBuffer<float>& block) noexcept
     const int channels = juce::jmin(block.getNumChannels(), outputHistory->getNumChannels());
 
     bool silent = true;
-    for (int c = 0; c < channels && silent; ++c)
+    for (int c = 0; c < channels && silent && !knownSilent; ++c)
         silent = isSilent(block.getReadPointer(c, skipped), n);
 
     // Silence written over a ring that holds nothing else changes no sample.

@@ -16,7 +16,8 @@ public:
     void prepare(int numChannels, int numSamples);
 
     // Audio thread: appends a block; a block longer than the ring keeps its newest samples.
-    void write(const juce::AudioBuffer<float>& block) noexcept;
+    // knownSilent tells that every sample of the block is +0, which spares looking.
+    void write(const juce::AudioBuffer<float>& block, bool knownSilent = false) noexcept;
 
     // Copies the newest samples of a channel, oldest first, into dest, at most
     // maxSamples of them. Returns how many were copied (0 before prepare()).

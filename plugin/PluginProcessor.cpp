@@ -114,13 +114,15 @@ void NuboAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     refreshEngineIfNeeded();
     if (const auto* tuning = microtuning.takeChangedTuning())
         engine.keyboardTuning = *tuning;
+    // Without MIDI nothing starts a note or moves a parameter within the block.
+    const bool silentBlock = midi.isEmpty() && engine.rendersSilence();
 
     splitBlockAtEvents(
         midi, buffer.getNumSamples(), [&](int start, int length) { renderStretch(buffer, start, length); },
         [&](const juce::MidiMessageMetadata& event) { handleMidiEvent(event); });
 
     midi.clear();
-    outputHistory.write(buffer);
+    outputHistory.write(buffer, silentBlock);
 }
 
 void NuboAudioProcessor::refreshEngineIfNeeded() noexcept

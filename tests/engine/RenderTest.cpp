@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -101,6 +103,33 @@ TEST(Render, NoteStartsAtItsSample)
     for (const float sample : before.left)
         ASSERT_EQ(sample, 0.0f);
     EXPECT_NE(after.left[0], 0.0f);
+}
+
+// Nothing to play and a steady gain: the engine says so, and renders +0, bit for bit.
+TEST(Render, AnEngineWithNothingToPlayRendersPositiveZeros)
+{
+    const auto positiveZeros = [](const Stereo& out)
+    {
+        return std::all_of(out.left.begin(), out.left.end(), [](float x) { return x == 0.0f && !std::signbit(x); }) &&
+               out.left == out.right;
+    };
+
+    auto engine = makeEngine(patch({ { Param::envRelease, 0.0f }, { Param::filterLFO, 0.0f } }));
+    EXPECT_TRUE(engine->rendersSilence());
+    EXPECT_TRUE(positiveZeros(render(*engine, 300)));
+
+    engine->noteOn(60, 100);
+    EXPECT_FALSE(engine->rendersSilence());
+    render(*engine, 300);
+    engine->noteOff(60);
+    render(*engine, 300); // a short release
+    EXPECT_TRUE(engine->rendersSilence());
+    EXPECT_TRUE(positiveZeros(render(*engine, 300)));
+
+    engine->applyParameters(patch({ { Param::outputLevel, -12.0f } }), 48000.0f);
+    EXPECT_FALSE(engine->rendersSilence()) << "the gain ramps";
+    EXPECT_TRUE(positiveZeros(render(*engine, 4800)));
+    EXPECT_TRUE(engine->rendersSilence());
 }
 
 // A mono bus gets the average of the two panned sums.

@@ -86,7 +86,7 @@ TEST(OutputHistory, SilenceReplacesOlderSoundAndLeavesTheRingExact)
     history.write(silence);
     history.write(rampBlock(2, 50, 1.0f));
     for (int block = 0; block < 5; ++block)
-        history.write(silence);
+        history.write(silence, block % 2 == 0); // told it is silent, or looking
     EXPECT_EQ(history.getWritePosition(), 30);
     EXPECT_EQ(newest(history, 0, 100), std::vector<float>(100, 0.0f));
     EXPECT_EQ(newest(history, 1, 100), std::vector<float>(100, 0.0f));
