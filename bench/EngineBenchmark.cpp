@@ -55,24 +55,13 @@ void renderBlocks(benchmark::State& state, int voices)
         benchmark::Counter(blockSize / static_cast<double>(sampleRate), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void eightVoices(benchmark::State& state)
+// state.range(0) notes held.
+void heldNotes(benchmark::State& state)
 {
-    renderBlocks(state, 8);
-}
-
-void oneVoice(benchmark::State& state)
-{
-    renderBlocks(state, 1);
-}
-
-void noVoice(benchmark::State& state)
-{
-    renderBlocks(state, 0);
+    renderBlocks(state, static_cast<int>(state.range(0)));
 }
 } // namespace
 
-BENCHMARK(eightVoices);
-BENCHMARK(oneVoice);
-BENCHMARK(noVoice);
+BENCHMARK(heldNotes)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
 BENCHMARK_MAIN();

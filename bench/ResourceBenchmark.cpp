@@ -50,12 +50,29 @@ double threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1.0e-9;
 }
 
+// Runs the message loop as a host's does: asleep until a message or a window event comes.
+// A timer of its own wakes it when the time is up.
 void runMessageLoopFor(double duration)
 {
-    const auto end = Clock::now() + std::chrono::duration<double>(duration);
-    while (Clock::now() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue(true))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    struct WakeUp : juce::Timer
+    {
+        explicit WakeUp(Clock::time_point endTime) : end(endTime) { timerCallback(); }
+
+        void timerCallback() override
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left < 0)
+                stopTimer();
+            else
+                startTimer(static_cast<int>(left) + 1);
+        }
+
+        Clock::time_point end;
+    };
+
+    WakeUp wakeUp(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(duration)));
+    while (Clock::now() < wakeUp.end)
+        juce::dispatchNextMessageOnSystemQueue(false);
 }
 
 // An instance as a host has it after loading: created, prepared, one block rendered.

@@ -5,24 +5,26 @@ const char* formatName(HostedFormat format)
     return format == HostedFormat::vst3 ? "VST3" : "LV2";
 }
 
-namespace
-{
 // The bundle just built, or an installed one named by the environment.
-juce::String bundlePath(const char* variable, const char* built)
+juce::File HostedPlugin::defaultBundle(HostedFormat format)
 {
-    return juce::SystemStats::getEnvironmentVariable(variable, built);
+    if (format == HostedFormat::vst3)
+        return juce::File(juce::SystemStats::getEnvironmentVariable("NUBO_HOSTED_VST3_BUNDLE", NUBO_VST3_BUNDLE));
+    return juce::File(juce::SystemStats::getEnvironmentVariable("NUBO_HOSTED_LV2_BUNDLE", NUBO_LV2_BUNDLE));
 }
 
-juce::OwnedArray<juce::PluginDescription> findTypes(juce::AudioPluginFormat& pluginFormat, HostedFormat format)
+namespace
+{
+juce::OwnedArray<juce::PluginDescription> findTypes(juce::AudioPluginFormat& pluginFormat, HostedFormat format,
+                                                    const juce::File& bundle)
 {
     juce::OwnedArray<juce::PluginDescription> types;
     if (format == HostedFormat::vst3)
     {
-        pluginFormat.findAllTypesForFile(types, bundlePath("NUBO_HOSTED_VST3_BUNDLE", NUBO_VST3_BUNDLE));
+        pluginFormat.findAllTypesForFile(types, bundle.getFullPathName());
         return types;
     }
 
-    const juce::File bundle{ bundlePath("NUBO_HOSTED_LV2_BUNDLE", NUBO_LV2_BUNDLE) };
     const auto uris = pluginFormat.searchPathsForPlugins(
         juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
     for (const auto& uri : uris)
@@ -31,14 +33,16 @@ juce::OwnedArray<juce::PluginDescription> findTypes(juce::AudioPluginFormat& plu
 }
 } // namespace
 
-HostedPlugin::HostedPlugin(HostedFormat format)
+HostedPlugin::HostedPlugin(HostedFormat format) : HostedPlugin(format, defaultBundle(format)) {}
+
+HostedPlugin::HostedPlugin(HostedFormat format, const juce::File& bundle)
 {
     if (format == HostedFormat::vst3)
         formatManager.addFormat(new juce::VST3PluginFormat());
     else
         formatManager.addFormat(new juce::LV2PluginFormat());
 
-    auto types = findTypes(*formatManager.getFormat(0), format);
+    auto types = findTypes(*formatManager.getFormat(0), format, bundle);
     for (auto* type : types)
         if (type->name == "Nubo")
             description = std::make_unique<juce::PluginDescription>(*type);

@@ -13,14 +13,17 @@ enum class HostedFormat
 
 const char* formatName(HostedFormat format);
 
-// Describes the Nubo plug-in in the built bundle of the given format (null if the
-// bundle holds none) and creates instances of it, as a host does. The environment
-// variables NUBO_HOSTED_VST3_BUNDLE and NUBO_HOSTED_LV2_BUNDLE name installed bundles
-// to load instead.
+// Describes the Nubo plug-in in a bundle of the given format (null if the bundle holds
+// none) and creates instances of it, as a host does. Unless a bundle is given, it is the
+// one just built, or the installed one that the environment variable
+// NUBO_HOSTED_VST3_BUNDLE or NUBO_HOSTED_LV2_BUNDLE names.
 class HostedPlugin
 {
 public:
     explicit HostedPlugin(HostedFormat format);
+    HostedPlugin(HostedFormat format, const juce::File& bundle);
+
+    static juce::File defaultBundle(HostedFormat format);
 
     const juce::PluginDescription* getDescription() const { return description.get(); }
     std::unique_ptr<juce::AudioPluginInstance> createInstance(double sampleRate, int blockSize, juce::String& error);
