@@ -278,14 +278,18 @@ void NuboAudioProcessorEditor::resized()
     tuningMenu.caption.setBounds(0, 0, presetPanel.getWidth() - captionClearance, PresetPanel::versionLineHeight);
 }
 
-// Every third tick (300 ms) repaints the oscilloscope; painting the editor behind it
-// refreshes its samples first.
+// Every third tick (300 ms) looks at the newest output and repaints the oscilloscope's
+// area only when its picture would change: a steady silence is drawn once. Painting the
+// editor behind it refreshes its samples again, so that the picture is always the newest.
 void NuboAudioProcessorEditor::timerCallback()
 {
     const int tick = timerTicks++;
     if (tick < ticksPerWaveformRepaint - 1)
         return;
     timerTicks = 0;
-    if (driveAmountKnob.showWaveform)
+    if (!driveAmountKnob.showWaveform)
+        return;
+    copyNewestSamples();
+    if (driveAmountKnob.waveformDisplay.pictureChanged())
         driveAmountKnob.waveformDisplay.repaint();
 }

@@ -83,6 +83,7 @@ void WaveformDisplay::paint(juce::Graphics& g)
 
     g.setColour(lineColour);
     g.strokePath(curve, juce::PathStrokeType(1.5f));
+    painted = samples;
 }
 
 void WaveformDisplay::resized() {}

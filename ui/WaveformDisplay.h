@@ -20,6 +20,9 @@ public:
     void paint(juce::Graphics& g) override;
     void resized() override;
 
+    // Whether samples differ from the ones last painted: a repaint would change the picture.
+    bool pictureChanged() const { return samples != painted; }
+
     // Where sample value v is drawn in a display of the given height.
     static float sampleY(float v, float height);
 
@@ -32,6 +35,8 @@ public:
 
 private:
     juce::Component* findTarget() const;
+
+    std::vector<float> painted;
 
     template <typename Handler> void forward(const juce::MouseEvent& e, Handler handler);
 };

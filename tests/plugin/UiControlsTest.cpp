@@ -83,6 +83,24 @@ TEST(UiWaveformDisplay, TheCurveSpansTheMarginsAsAHalfTransparentLineHeldInsideT
     EXPECT_LE(line.getAlpha(), 0x80);
 }
 
+// The editor repaints the oscilloscope only when this says the picture would change.
+TEST(UiWaveformDisplay, ThePictureChangesOnlyWithSamplesUnlikeTheOnesLastPainted)
+{
+    WaveformDisplay display;
+    EXPECT_TRUE(display.pictureChanged()) << "the first flat line is drawn once";
+    paintInto(display);
+    EXPECT_FALSE(display.pictureChanged());
+
+    display.samples[7] = 0.25f;
+    EXPECT_TRUE(display.pictureChanged());
+    display.samples[7] = -0.0f;
+    EXPECT_FALSE(display.pictureChanged()) << "-0 draws where +0 does";
+
+    display.samples[7] = 0.25f;
+    paintInto(display);
+    EXPECT_FALSE(display.pictureChanged());
+}
+
 TEST(UiWaveformDisplay, MouseEventsReachTheSliderNamedTargetOrNothing)
 {
     juce::Component knob;
