@@ -1,7 +1,7 @@
 // What one Nubo instance costs a host: resident memory per instance without and with
 // its editor open (the growth over 16 instances), the time to create and prepare an
 // instance and to open its editor, and the message thread's CPU while an open editor
-// sits idle with the oscilloscope following live audio. Needs a display (xvfb-run).
+// sits idle with the oscilloscope following live audio or silence. Needs a display (xvfb-run).
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/support/WindowManagerAtoms.h"
@@ -161,7 +161,10 @@ BENCHMARK(BM_MemoryPerInstance)->Unit(benchmark::kMillisecond)->Iterations(1);
 class RealTimeAudio
 {
 public:
-    explicit RealTimeAudio(NuboAudioProcessor& processorToRun) : processor(processorToRun), thread([this] { run(); }) {}
+    RealTimeAudio(NuboAudioProcessor& processorToRun, bool playChords)
+        : processor(processorToRun), playing(playChords), thread([this] { run(); })
+    {
+    }
 
     ~RealTimeAudio()
     {
@@ -178,7 +181,7 @@ private:
         auto next = Clock::now();
         for (int block = 0; running; ++block)
         {
-            if (block % 200 == 0)
+            if (playing && block % 200 == 0)
                 for (int note : { 48, 55, 60, 64 })
                     midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.8f), 0);
             if (block % 200 == 150)
@@ -192,18 +195,20 @@ private:
     }
 
     NuboAudioProcessor& processor;
+    const bool playing;
     std::atomic<bool> running{ true };
     std::thread thread;
 };
 
 // The message thread's CPU time over wall time, in percent of one core, while the open
-// editor does nothing but follow the audio on its oscilloscope.
+// editor does nothing but follow the audio on its oscilloscope: chords (playing:1) or
+// silence (playing:0).
 void BM_EditorIdleCpu(benchmark::State& state)
 {
     for (auto _ : state)
     {
         auto processor = createPreparedInstance();
-        RealTimeAudio audio(*processor);
+        RealTimeAudio audio(*processor, state.range(0) != 0);
         auto editor = openEditor(*processor);
         runMessageLoopFor(0.5);
 
@@ -214,7 +219,7 @@ void BM_EditorIdleCpu(benchmark::State& state)
         state.counters["message_thread_cpu_percent"] = 100.0 * cpu / seconds(Clock::now() - start);
     }
 }
-BENCHMARK(BM_EditorIdleCpu)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditorIdleCpu)->ArgName("playing")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv)
