@@ -42,3 +42,27 @@ TEST(GoldenRender, TheDemoSoundsExactlyAsBeforeWithEveryFactoryPreset)
         EXPECT_EQ(checksum(rendered.audio), golden.checksum) << "preset " << golden.presetNumber;
     }
 }
+
+// Notes with long silences between them and the LFO on the filter: the blocks between
+// them take the engine's short way for silence, and every note after one must still
+// sound as recorded from the build before that short way existed (the LFO and the
+// cutoff smoother keep their course).
+TEST(GoldenRender, NotesAfterLongSilencesSoundExactlyAsBefore)
+{
+    Performance performance;
+    const auto play = [&performance](int note, double start, double length)
+    {
+        performance.push_back(juce::MidiMessage::noteOn(1, note, juce::uint8{ 100 }).withTimeStamp(start));
+        performance.push_back(juce::MidiMessage::noteOff(1, note).withTimeStamp(start + length));
+    };
+    play(60, 0.0, 0.5);
+    play(64, 3.5, 1.0);
+    play(67, 6.0, 0.25);
+    play(48, 9.375, 0.5);
+
+    RenderSettings settings;
+    settings.blockSize = 37;
+    const auto rendered =
+        renderWithSound(performance, {}, { "filterLFO=100", "envRelease=0", "lfoRate=0.7" }, settings);
+    EXPECT_EQ(checksum(rendered.audio), "0x0e635189d2533168");
+}
