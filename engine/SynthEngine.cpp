@@ -62,6 +62,13 @@ float clampToUnit(float x) noexcept
 {
     return std::fmin(std::fmax(x, 0.0f), 1.0f); // NaN becomes 0
 }
+
+void writeSilence(float* left, float* right, int numSamples) noexcept
+{
+    std::fill(left, left + numSamples, 0.0f);
+    if (right != nullptr)
+        std::fill(right, right + numSamples, 0.0f);
+}
 static_assert(LadderLanes::count == SynthEngine::numVoices && VoiceLanes::count == SynthEngine::numVoices);
 static_assert(LadderLanes::maxLength == VoiceLanes::maxLength && VoiceLanes::maxLength >= maxSegmentLength);
 } // namespace
@@ -459,8 +466,7 @@ bool SynthEngine::lfoValueNeeded(bool voicesMaySound) const noexcept
 {
     if (filterLfoAmount + pressureLfoAmount != 0.0f || !std::isfinite(lfoPhase + lfoIncrement))
         return true;
-    return voicesMaySound &&
-           std::any_of(voices.begin(), voices.end(), [](const Voice& voice) { return isActive(voice); });
+    return voicesMaySound && anyVoiceSounding();
 }
 
 float SynthEngine::advanceLfo(bool valueNeeded) noexcept
@@ -521,10 +527,14 @@ void SynthEngine::updateVoiceAtTick(std::size_t index, float lfo) noexcept
 //==============================================================================
 // Rendering
 
+bool SynthEngine::anyVoiceSounding() const noexcept
+{
+    return std::any_of(voices.begin(), voices.end(), [](const Voice& voice) { return isActive(voice); });
+}
+
 bool SynthEngine::rendersSilence() const noexcept
 {
-    return !outputGain.isSmoothing() &&
-           std::none_of(voices.begin(), voices.end(), [](const Voice& voice) { return isActive(voice); });
+    return !outputGain.isSmoothing() && !anyVoiceSounding();
 }
 
 void SynthEngine::render(float* left, float* right, int numSamples) noexcept
@@ -533,9 +543,7 @@ void SynthEngine::render(float* left, float* right, int numSamples) noexcept
     {
         // The control ticks run on: the LFO and the cutoff smoother keep their course.
         runStretches(numSamples, false, [](int, int) {});
-        std::fill(left, left + numSamples, 0.0f);
-        if (right != nullptr)
-            std::fill(right, right + numSamples, 0.0f);
+        writeSilence(left, right, numSamples);
         return;
     }
 
@@ -609,9 +617,7 @@ void SynthEngine::renderSegment(float* left, float* right, int numSamples) noexc
     if (!anySounding && !outputGain.isSmoothing())
     {
         // Silence times the steady gain, which is never negative: +0 throughout.
-        std::fill(left, left + numSamples, 0.0f);
-        if (right != nullptr)
-            std::fill(right, right + numSamples, 0.0f);
+        writeSilence(left, right, numSamples);
         return;
     }
 

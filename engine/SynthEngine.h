@@ -118,6 +118,7 @@ private:
     void retune(Voice& voice) noexcept;
     void setVibrato(Voice& voice, float lfo) noexcept;
     void nextNoise(float* noise, int numSamples) noexcept;
+    bool anyVoiceSounding() const noexcept;
     bool lfoValueNeeded(bool voicesMaySound) const noexcept;
     float advanceLfo(bool valueNeeded) noexcept;
     void controlTick(bool voicesMaySound) noexcept;
