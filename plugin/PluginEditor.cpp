@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "resources/Assets.h"
 #include "ui/MidiMappingsMenu.h"
+#include "ui/ProgramChangeMenu.h"
 
 namespace
 {
@@ -76,7 +77,8 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
       octaveAttachment(owner.apvts, id(Param::octave), octaveKnob.slider),
       tuningAttachment(owner.apvts, id(Param::tuning), tuningKnob.slider),
       driveAmountAttachment(owner.apvts, id(Param::driveAmount), driveAmountKnob.slider),
-      tuningMenu(owner.microtuning, editorMenu, mainContainer)
+      tuningMenu(owner.microtuning, editorMenu, mainContainer),
+      presetBrowser(presetPanel, *owner.presetManager, owner.apvts, owner.settings, mainContainer)
 {
     startTimer(repaintTimerIntervalMs);
 
@@ -96,6 +98,8 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
     layOutContainers();
     attachControlMenus();
     editorMenu.addSection([this](juce::PopupMenu& menu) { addMidiMappingsSection(menu, audioProcessor.midiLearn); });
+    editorMenu.addSection([this](juce::PopupMenu& menu)
+                          { addProgramChangeSection(menu, audioProcessor.programChange); });
 
     setResizeLimits(designWidth / 2, designHeight / 2, designWidth * 4, designHeight * 4);
     setResizable(true, hostType.isGarageBand() || hostType.isLogic());

@@ -6,6 +6,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/LookAndFeelDetent.h"
 #include "ui/LookAndFeelPresetList.h"
+#include "ui/PresetBrowserOpener.h"
 #include "ui/PresetPanel.h"
 #include "ui/RotaryKnob.h"
 #include "ui/ToggleButton.h"
@@ -135,6 +136,7 @@ public:
 
     EditorMenu editorMenu{ mainContainer };
     TuningMenu tuningMenu;
+    PresetBrowserOpener presetBrowser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessorEditor)
 };

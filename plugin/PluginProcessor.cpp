@@ -70,6 +70,7 @@ NuboAudioProcessor::NuboAudioProcessor()
 
     appendFactoryPresets(factoryPresets);
     presetManager = std::make_unique<Service::PresetManager>(apvts, factoryPresets);
+    programChange.followSettings();
 
     apvts.state.addListener(this);
 }
@@ -179,8 +180,10 @@ void NuboAudioProcessor::handleMidiEvent(const juce::MidiMessageMetadata& event)
 
     if (kind == 0xB && data1 == 7)
         moveOutputLevel(data2);
-    if (kind == 0xC && data1 < static_cast<int>(factoryPresets.size()))
-        setCurrentProgram(data1);
+    if (kind == 0xB && data1 == 0)
+        programChange.handleBankSelect(data2);
+    if (kind == 0xC)
+        programChange.handleProgram(data1);
 
     switch (kind)
     {

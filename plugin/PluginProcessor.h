@@ -5,6 +5,8 @@
 #include "plugin/Microtuning.h"
 #include "plugin/MidiLearn.h"
 #include "plugin/OutputHistory.h"
+#include "plugin/ProgramChange.h"
+#include "plugin/SettingsFile.h"
 #include "presets/Preset.h"
 #include "presets/PresetManager.h"
 
@@ -58,6 +60,8 @@ public:
     SynthEngine engine;
     MidiLearn midiLearn{ apvts };
     Microtuning microtuning;
+    SettingsFile settings;
+    ProgramChange programChange{ presetManager, settings };
 
 private:
     // A parameter as the audio thread reads it: exactly one of the two is set.

@@ -122,6 +122,8 @@ void checkConsistency(const RenderOptions& options, bool outputGiven)
         failUsage("no input: give a MIDI file or --demo");
     if (options.snapshotScale && options.snapshotFile == juce::File())
         failUsage("--scale applies to --snapshot only");
+    if (options.snapshotBrowser && options.snapshotFile == juce::File())
+        failUsage("--browser applies to --snapshot only");
     const bool anything = options.wantsRender() || options.listPresets || options.listParameters ||
                           options.stateFile != juce::File() || options.snapshotFile != juce::File();
     if (!anything)
@@ -176,6 +178,16 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
         else if (option == "--scale")
             options.snapshotScale =
                 static_cast<float>(numberInRange(option, reader.valueFor(option), minScale, maxScale, ""));
+        else if (option == "--program-change")
+        {
+            reader.expectNoValue(option);
+            options.programChange = true;
+        }
+        else if (option == "--browser")
+        {
+            reader.expectNoValue(option);
+            options.snapshotBrowser = true;
+        }
         else if (option == "--demo")
         {
             reader.expectNoValue(option);
@@ -216,7 +228,7 @@ juce::String usageText()
 {
     return R"(Usage: nubo-render [options] (MIDI-FILE | --demo) -o OUTPUT.wav
        nubo-render --list-presets | --list-parameters
-       nubo-render [sound options] --save-state FILE | --snapshot FILE.png [--scale S]
+       nubo-render [sound options] --save-state FILE | --snapshot FILE.png [--scale S] [--browser]
 
 Plays a MIDI file, or the built-in demo phrase, through Nubo and writes a WAV file.
 The render runs offline and ends once the last note's release has died away.
@@ -235,6 +247,9 @@ Sound:
       --map-cc CC=ID       let MIDI controller CC (0 to 119 except the fixed 1, 7, 64,
                            71, 74 and 75) move parameter ID, as MIDI learn does; may be
                            repeated; --save-state keeps the mappings
+      --program-change     let the MIDI file's program changes select sounds: program
+                           P after bank select B plays sound 128 B + P + 1 of
+                           --list-presets (off by default)
 
 Output:
   -o, --output FILE.wav    the WAV file to write (replaced only when the render succeeds)
@@ -246,6 +261,7 @@ Output:
       --save-state FILE    write the state block the plug-in would save for this sound
       --snapshot FILE.png  draw the editor into a PNG file (needs no display)
       --scale S            snapshot scale, 0.25 to 4 (default 1)
+      --browser            the snapshot shows the sound browser open
   -q, --quiet              no progress bar and no summary line
 
   --list-presets           list the factory and user presets with their numbers

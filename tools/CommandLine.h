@@ -18,6 +18,7 @@ struct RenderOptions
     juce::StringArray controllerMappings; // "CC=parameterId", in command-line order
     juce::File scaleFile;                 // Scala .scl, none by default
     juce::File keyboardMapFile;           // Scala .kbm, none by default
+    bool programChange = false;           // MIDI program changes select sounds
 
     double sampleRate = 48000.0;
     int bitsPerSample = 24; // 16, 24, or 32 for float
@@ -28,6 +29,7 @@ struct RenderOptions
     juce::File stateFile;
     juce::File snapshotFile;
     std::optional<float> snapshotScale;
+    bool snapshotBrowser = false;
 
     bool listPresets = false;
     bool listParameters = false;

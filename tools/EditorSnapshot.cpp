@@ -1,10 +1,13 @@
 #include "tools/EditorSnapshot.h"
 
+#include "plugin/PluginEditor.h"
 #include "tools/ToolError.h"
 
-juce::Image snapshotEditor(NuboAudioProcessor& processor, float scale)
+juce::Image snapshotEditor(NuboAudioProcessor& processor, float scale, bool browserOpen)
 {
     const std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
+    if (auto* nubo = dynamic_cast<NuboAudioProcessorEditor*>(editor.get()); nubo != nullptr && browserOpen)
+        nubo->presetBrowser.open();
     return editor->createComponentSnapshot(editor->getLocalBounds(), true, scale);
 }
 

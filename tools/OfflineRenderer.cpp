@@ -77,6 +77,7 @@ RenderReport renderPerformance(NuboAudioProcessor& processor, const Performance&
         juce::AudioBuffer<float> view(block.getArrayOfWritePointers(), channels, numFrames);
         events.fill(midi, position, numFrames);
         processor.processBlock(view, midi);
+        processor.programChange.loadRequestedSound(); // a host's message thread would, before the next block
         tail.push(view, numFrames);
 
         if (progress)

@@ -129,7 +129,8 @@ void writeState(NuboAudioProcessor& processor, AtomicOutputFile& file)
 
 void writeSnapshot(NuboAudioProcessor& processor, const RenderOptions& options, AtomicOutputFile& file)
 {
-    const auto image = snapshotEditor(processor, options.snapshotScale.value_or(defaultSnapshotScale));
+    const auto image =
+        snapshotEditor(processor, options.snapshotScale.value_or(defaultSnapshotScale), options.snapshotBrowser);
     writePng(image, file.getStream(), options.snapshotFile);
 }
 
@@ -147,6 +148,7 @@ void run(const RenderOptions& options, ToolConsole& console)
     }
 
     NuboAudioProcessor processor;
+    processor.programChange.setOn(options.programChange); // renders never depend on the user's settings
     if (options.listParameters)
         console.out << describeParameters(processor);
     if (options.listPresets)

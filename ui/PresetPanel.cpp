@@ -40,6 +40,17 @@ juce::ValueTree rootOf(juce::ValueTree tree)
 }
 } // namespace
 
+void PresetBox::showPopup()
+{
+    if (onOpen == nullptr)
+    {
+        juce::ComboBox::showPopup();
+        return;
+    }
+    hidePopup(); // the box counts the click as an open list until told otherwise
+    onOpen();
+}
+
 PresetPanel::PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state)
     : presetManager(manager), apvts(state)
 {
@@ -150,22 +161,43 @@ void PresetPanel::selectPosition(int position)
     presetList.setSelectedId(presetList.getItemId(position), juce::dontSendNotification);
 }
 
+// Read from the tree itself: while the tree is being replaced, this panel may hear of it
+// before the preset manager has followed to the new tree.
 void PresetPanel::showCurrentPreset()
 {
-    const auto name = presetManager.getCurrentPreset();
+    const auto name = apvts.state[PresetProperty::presetName].toString();
     presetList.setText(presetModified ? name + modifiedMarker : name, juce::dontSendNotification);
 }
 
 void PresetPanel::buttonClicked(juce::Button* button)
 {
     if (button == &previousPresetButton)
-        selectPosition(presetManager.loadPreviousPreset());
+        step(-1);
     if (button == &nextPresetButton)
-        selectPosition(presetManager.loadNextPreset());
+        step(1);
     if (button == &saveButton)
         askForNameAndSave();
     if (button == &deleteButton)
         confirmAndDelete();
+}
+
+void PresetPanel::step(int direction)
+{
+    const auto list = stepList ? stepList() : std::nullopt;
+    if (!list)
+    {
+        selectPosition(direction > 0 ? presetManager.loadNextPreset() : presetManager.loadPreviousPreset());
+        return;
+    }
+    if (const auto* sound = neighbourOf(*list, presetManager.getCurrentPreset(), direction))
+        loadPreset(sound->name, sound->position);
+}
+
+void PresetPanel::loadPreset(const juce::String& name, int position)
+{
+    presetModified = false;
+    presetManager.loadPreset(name, position);
+    selectPosition(position);
 }
 
 void PresetPanel::comboBoxChanged(juce::ComboBox* box)

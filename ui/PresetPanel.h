@@ -1,9 +1,23 @@
 #pragma once
 
 #include "presets/PresetManager.h"
+#include "presets/SoundList.h"
 #include "ui/EditorDialog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+#include <vector>
+
+// The preset display: a combo box whose click can open something else than its list.
+class PresetBox : public juce::ComboBox
+{
+public:
+    // Called instead of opening the list, when set.
+    std::function<void()> onOpen;
+
+    void showPopup() override;
+};
 
 // The preset bar: the version line, the preset box with its "Factory" and "User"
 // sub-menus, stepping with "<" and ">", and saving and deleting user presets through
@@ -50,12 +64,19 @@ public:
     // The open dialog, if any (null otherwise).
     EditorDialog* getOpenDialog() const { return openDialog.getComponent(); }
 
+    // Loads the preset at a list position, as choosing it from the box does.
+    void loadPreset(const juce::String& name, int position);
+
+    // When set and it returns a list, "<" and ">" step through that list instead of the
+    // preset manager's full list.
+    std::function<std::optional<std::vector<Sound>>()> stepList;
+
     static constexpr float changeTolerance = 1e-5f;
     static constexpr int versionLineHeight = 20; // the top strip, with the version text on its right
     static inline const juce::String modifiedMarker{ "*" };
 
     juce::String versionText;
-    juce::ComboBox presetList;
+    PresetBox presetList;
     juce::TextButton saveButton;
     juce::TextButton deleteButton;
     juce::TextButton previousPresetButton;
@@ -75,6 +96,7 @@ private:
     void configureButton(juce::Button& button, const juce::String& text);
     void rebuildPresetList();
     void selectPosition(int position);
+    void step(int direction);
     void showCurrentPreset();
     bool isModification(const juce::ValueTree& tree, const juce::Identifier& property) const;
     void markModified(juce::ValueTree tree);

@@ -270,7 +270,6 @@ TEST_F(ControlMenuTest, EveryMenuOpensAtTheEditorsScale)
         std::function<void()> open;
     };
     const Opening openings[] = {
-        { "preset list", [this] { editor->presetPanel.presetList.showPopup(); } },
         { "control menu",
           [this] {
               rightClick(editor->filterResoKnob, { 50, 60 });

@@ -402,7 +402,23 @@ const std::vector<ChartRow>& chart()
               EXPECT_EQ(playedValue(rig.processor, Param::noise), 100.0f);
               EXPECT_EQ(rig.engine().voiceCount, SynthEngine::numVoices) << "Poly";
           } },
-        { "Control change, all others", "×", "×", "Ignored when not learned, bank select and RPN/NRPN included.",
+        { "Control change 0 (bank select)", "×", "○, with program change",
+          "Chooses the bank of 128 sounds that the next program change picks from (0 until one arrives); it changes "
+          "nothing else and can still be learned. CC 32 (bank select LSB) is ignored.",
+          []
+          {
+              Rig rig;
+              rig.processor.programChange.setOn(true);
+              ASSERT_TRUE(rig.processor.midiLearn.bind(Param::filterFreq, 0));
+              rig.play({ cc(0, 127), cc(32, 5), juce::MidiMessage::programChange(1, 0) });
+              EXPECT_EQ(playedValue(rig.processor, Param::filterFreq), 100.0f) << "learned as well";
+              rig.processor.programChange.loadRequestedSound();
+              EXPECT_EQ(rig.processor.presetManager->getCurrentPreset(), "Init") << "bank 127 is past the list";
+              rig.play({ cc(0, 0), juce::MidiMessage::programChange(1, 2) });
+              rig.processor.programChange.loadRequestedSound();
+              EXPECT_EQ(rig.processor.presetManager->getCurrentPreset(), "Fun-key") << "CC 32 is not part of the bank";
+          } },
+        { "Control change, all others", "×", "×", "Ignored when not learned, RPN/NRPN included.",
           []
           {
               for (int number = 0; number < 120; ++number)
@@ -412,8 +428,26 @@ const std::vector<ChartRow>& chart()
                       expectIgnored({ cc(number, 127), cc(number, 45) });
                   }
           } },
-        { "Program change", "×", "×", "Ignored: choose sounds with the preset bar.",
-          [] { expectIgnored({ juce::MidiMessage::programChange(1, 3) }); } },
+        { "Program change", "×", "○, when switched on",
+          "Off by default, and then ignored: right-click the background and choose Program Change Selects Sounds "
+          "(kept for every instance). Program P then loads sound 128 B + P of the preset bar's full list, counted "
+          "from 0, where B is the last bank select; a number past the end of the list changes nothing. The sound "
+          "changes as when it is chosen in the preset bar, just after the message.",
+          []
+          {
+              expectIgnored({ cc(0, 0), juce::MidiMessage::programChange(1, 3) });
+
+              Rig rig;
+              rig.processor.programChange.setOn(true);
+              rig.play({ juce::MidiMessage::programChange(16, 7) });
+              EXPECT_EQ(rig.processor.presetManager->getCurrentPreset(), "Init") << "loaded on the message thread";
+              rig.processor.programChange.loadRequestedSound();
+              EXPECT_EQ(rig.processor.presetManager->getCurrentPreset(), "Analog Baasss");
+              EXPECT_EQ(playedValues(rig.processor)[Param::octave], -1.0f);
+              rig.play({ juce::MidiMessage::programChange(1, 127) });
+              rig.processor.programChange.loadRequestedSound();
+              EXPECT_EQ(rig.processor.presetManager->getCurrentPreset(), "Analog Baasss");
+          } },
         { "System exclusive", "×", "×", "Ignored.",
           []
           {

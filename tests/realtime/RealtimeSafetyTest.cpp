@@ -252,6 +252,32 @@ TEST(RealtimeSafety, MappedControllersAndLearningNeitherAllocateNorLock)
     }
 }
 
+// With Program Change on, bank selects and program changes are noted for the message
+// thread, which loads the sound after the block.
+TEST(RealtimeSafety, ProgramChangesNeitherAllocateNorLock)
+{
+    constexpr int blockSize = 512;
+    NuboAudioProcessor processor;
+    processor.programChange.setOn(true);
+    processor.prepareToPlay(48000.0, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+
+    for (const int program : { 4, 9, 1 })
+    {
+        auto midi = busyMidi(blockSize);
+        midi.addEvent(juce::MidiMessage::controllerEvent(3, 0, 0), 100);
+        midi.addEvent(juce::MidiMessage::programChange(3, program), 101);
+        {
+            const ArmedScope scope;
+            processor.processBlock(buffer, midi);
+            EXPECT_EQ(allocations.load(), 0);
+            EXPECT_EQ(locks.load(), 0);
+        }
+        processor.programChange.loadRequestedSound();
+        EXPECT_EQ(processor.presetManager->getCurrentPreset(), processor.presetManager->getAllPresets()[program]);
+    }
+}
+
 TEST(RealtimeSafety, TheCountersSeeAllocationsAndLocks)
 {
     std::mutex mutex;

@@ -105,3 +105,41 @@ TEST(Render, TheFixtureNotesSoundAtTheirTimesAndPitches)
         EXPECT_NEAR(centsBetween(pitch, expected[i].frequency), 0.0, 15.0) << "note " << i << " at " << pitch << " Hz";
     }
 }
+
+// With program changes switched on, the sound changes before the block after the
+// message: the samples up to that block's end are those of a render with them off.
+TEST(Render, AProgramChangeSelectsTheSoundFromTheNextBlockOnWhenSwitchedOn)
+{
+    const auto settings = at48k(512);
+    const auto message = [](juce::MidiMessage m, double time)
+    {
+        m.setTimeStamp(time);
+        return m;
+    };
+    const Performance performance{ message(juce::MidiMessage::noteOn(1, 48, 0.8f), 0.0),
+                                   message(juce::MidiMessage::programChange(1, 7), 0.25),
+                                   message(juce::MidiMessage::noteOn(1, 55, 0.8f), 0.5),
+                                   message(juce::MidiMessage::noteOff(1, 48), 1.0),
+                                   message(juce::MidiMessage::noteOff(1, 55), 1.0) };
+
+    std::vector<RenderedAudio> renders;
+    for (const bool on : { false, true })
+    {
+        NuboAudioProcessor processor;
+        processor.programChange.setOn(on);
+        renders.push_back(renderToMemory(processor, performance, settings));
+        EXPECT_EQ(processor.presetManager->getCurrentPreset(), on ? "Analog Baasss" : "Init");
+    }
+
+    const int blockEnd = (12000 / settings.blockSize + 1) * settings.blockSize;
+    const auto& off = renders[0].audio;
+    const auto& on = renders[1].audio;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_EQ(std::memcmp(off.getReadPointer(channel), on.getReadPointer(channel), sizeof(float) * blockEnd), 0);
+        const int after = std::min(off.getNumSamples(), on.getNumSamples()) - blockEnd;
+        EXPECT_NE(std::memcmp(off.getReadPointer(channel, blockEnd), on.getReadPointer(channel, blockEnd),
+                              sizeof(float) * static_cast<size_t>(after)),
+                  0);
+    }
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #if JUCE_MODULE_AVAILABLE_juce_events
 #include <juce_events/juce_events.h>
 #endif
@@ -12,6 +14,14 @@ int main(int argc, char** argv)
     // Parameter trees and editors need JUCE's message manager; tests run on its thread.
     const juce::ScopedJuceInitialiser_GUI juce;
 #endif
+    // Nubo's per-user settings and presets go to a folder of the test run's own, never the user's.
+    const auto home =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("nubo-test-home", "", false);
+    setenv("XDG_CONFIG_HOME", home.getChildFile("config").getFullPathName().toRawUTF8(), 1);
+    setenv("XDG_DATA_HOME", home.getChildFile("data").getFullPathName().toRawUTF8(), 1);
+
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    home.deleteRecursively();
+    return result;
 }

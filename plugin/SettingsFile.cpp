@@ -1,0 +1,99 @@
+#include "plugin/SettingsFile.h"
+
+#include "presets/PresetDocument.h"
+
+namespace
+{
+const juce::String rootTag{ "NuboSettings" };
+const juce::String favouriteTag{ "Favourite" };
+const juce::String nameAttribute{ "name" };
+const juce::String programChangeAttribute{ "programChangeSelectsSounds" };
+
+// A settings file is a few lines; anything far larger is not ours.
+constexpr juce::int64 maxFileSize = 1 << 20;
+
+juce::XmlElement* findFavourite(juce::XmlElement& settings, const juce::String& soundName)
+{
+    for (auto* child : settings.getChildWithTagNameIterator(favouriteTag))
+        if (child->getStringAttribute(nameAttribute) == soundName)
+            return child;
+    return nullptr;
+}
+} // namespace
+
+juce::File SettingsFile::defaultFile()
+{
+    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
+    const auto folder = juce::File::isAbsolutePath(configHome)
+                            ? juce::File(configHome)
+                            : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
+    return folder.getChildFile("Nubo").getChildFile("settings.xml");
+}
+
+SettingsFile::SettingsFile(juce::File location) : file(std::move(location)) {}
+
+// The file's settings element, or an empty one when the file is missing, too large, not
+// plain XML or holds some other document.
+std::unique_ptr<juce::XmlElement> SettingsFile::read() const
+{
+    if (file.existsAsFile() && file.getSize() <= maxFileSize)
+        if (auto document = PresetDocument::parse(file.loadFileAsString()))
+            if (document->hasTagName(rootTag))
+                return document;
+    return std::make_unique<juce::XmlElement>(rootTag);
+}
+
+bool SettingsFile::change(const std::function<void(juce::XmlElement&)>& edit) const
+{
+    auto settings = read();
+    edit(*settings);
+
+    if (file.getParentDirectory().createDirectory().failed())
+        return false;
+    juce::TemporaryFile temporary(file);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (!out.openedOk())
+            return false;
+        settings->writeTo(out);
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+juce::StringArray SettingsFile::getFavourites() const
+{
+    juce::StringArray names;
+    const auto settings = read();
+    for (const auto* child : settings->getChildWithTagNameIterator(favouriteTag))
+        names.addIfNotAlreadyThere(child->getStringAttribute(nameAttribute));
+    names.removeEmptyStrings();
+    return names;
+}
+
+bool SettingsFile::setFavourite(const juce::String& soundName, bool favourite) const
+{
+    if (soundName.isEmpty())
+        return false;
+    return change(
+        [&](juce::XmlElement& settings)
+        {
+            while (auto* existing = findFavourite(settings, soundName))
+                settings.removeChildElement(existing, true);
+            if (favourite)
+                settings.createNewChildElement(favouriteTag)->setAttribute(nameAttribute, soundName);
+        });
+}
+
+bool SettingsFile::programChangeSelectsSounds() const
+{
+    return read()->getBoolAttribute(programChangeAttribute, false);
+}
+
+bool SettingsFile::setProgramChangeSelectsSounds(bool selects) const
+{
+    return change([selects](juce::XmlElement& settings)
+                  { settings.setAttribute(programChangeAttribute, selects ? 1 : 0); });
+}
