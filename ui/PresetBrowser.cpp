@@ -246,10 +246,8 @@ void PresetBrowser::paint(juce::Graphics& g)
     g.setColour(dimText);
     const auto count = juce::String(shown.size()) + (shown.size() == 1 ? " sound" : " sounds");
     g.drawText(count, footer, juce::Justification::centredLeft, true);
-    g.drawText(
-        juce::String::fromUTF8("\xe2\x86\x91\xe2\x86\x93 move \xc2\xb7 Return loads \xc2\xb7 Esc closes \xc2\xb7 "
-                               "click the star to keep a favourite"),
-        footer, juce::Justification::centredRight, true);
+    g.drawText("Up and Down move, Return loads, Escape closes; click a star to keep a favourite", footer,
+               juce::Justification::centredRight, true);
 }
 
 void PresetBrowser::resized()

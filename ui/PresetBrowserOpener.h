@@ -25,7 +25,7 @@ public:
     SoundFilter filter;
 
     // The browser's place on the canvas: under the preset bar, over every control group.
-    static inline const juce::Rectangle<int> bounds{ 5, 123, 1054, 476 };
+    static inline const juce::Rectangle<int> bounds{ 5, 127, 1054, 472 };
 
 private:
     PresetPanel& presetPanel;
