@@ -1,5 +1,7 @@
 #include "presets/SoundList.h"
 
+#include "presets/SoundLibrary.h"
+
 #include <algorithm>
 
 namespace
@@ -26,18 +28,17 @@ bool inCategory(const Sound& sound, const juce::String& category, const juce::St
 
 std::vector<Sound> listSounds(const Service::PresetManager& manager)
 {
-    const auto names = manager.getAllPresets();
-    const int factoryCount = static_cast<int>(manager.factoryPresets.size());
+    const auto list = manager.getPresetList();
     const auto folder = manager.getPresetDirectory().getFullPathName();
 
     std::vector<Sound> sounds;
-    sounds.reserve(static_cast<size_t>(names.size()));
-    for (int position = 0; position < names.size(); ++position)
+    sounds.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
     {
-        if (position < factoryCount)
-            sounds.push_back({ names[position], {}, {}, Sound::Kind::factory, position, {} });
-        else
-            sounds.push_back({ names[position], SoundFilter::user, {}, Sound::Kind::user, position, folder });
+        const auto& entry = list[i];
+        const bool user = entry.kind == Sound::Kind::user;
+        sounds.push_back({ entry.name, user ? SoundFilter::user : entry.category, entry.description, entry.kind,
+                           static_cast<int>(i), user ? folder : juce::String() });
     }
     return sounds;
 }
@@ -69,14 +70,17 @@ std::vector<Sound> SoundFilter::apply(const std::vector<Sound>& sounds, const ju
 juce::StringArray soundCategories(const std::vector<Sound>& sounds)
 {
     juce::StringArray categories;
+    for (const auto& category : SoundLibrary::categories())
+        if (std::any_of(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.category == category; }))
+            categories.add(category);
+    juce::StringArray others;
     for (const auto& sound : sounds)
-        if (sound.kind != Sound::Kind::user && sound.category.isNotEmpty())
-            categories.addIfNotAlreadyThere(sound.category);
-    categories.removeString(SoundFilter::all);
-    categories.removeString(SoundFilter::factory);
-    categories.removeString(SoundFilter::user);
-    categories.removeString(SoundFilter::favourites);
-    categories.sortNatural();
+        if (sound.kind != Sound::Kind::user && sound.category.isNotEmpty() && !categories.contains(sound.category))
+            others.addIfNotAlreadyThere(sound.category);
+    others.sortNatural();
+    categories.addArray(others);
+    for (const auto& group : { SoundFilter::all, SoundFilter::factory, SoundFilter::user, SoundFilter::favourites })
+        categories.removeString(group);
 
     juce::StringArray column{ SoundFilter::all, SoundFilter::factory };
     column.addArray(categories);

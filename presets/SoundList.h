@@ -7,12 +7,7 @@
 // The sounds of the preset manager's full list as a browser shows and filters them.
 struct Sound
 {
-    enum class Kind
-    {
-        factory,
-        library,
-        user
-    };
+    using Kind = Service::PresetManager::Kind;
 
     juce::String name;
     juce::String category;    // a sound's kind of sound ("Bass", "Pad", ...); "User" for user presets
@@ -45,7 +40,7 @@ struct SoundFilter
 };
 
 // The browser's column of categories: All, Factory, the categories of the factory and
-// library sounds in alphabetical order, User, Favourites.
+// library sounds in the library's order, User, Favourites.
 juce::StringArray soundCategories(const std::vector<Sound>& sounds);
 
 // The sound after (direction 1) or before (-1) the first one named `current`, wrapping

@@ -264,7 +264,7 @@ Output:
       --browser            the snapshot shows the sound browser open
   -q, --quiet              no progress bar and no summary line
 
-  --list-presets           list the factory and user presets with their numbers
+  --list-presets           list the factory, library and user presets, numbered
   --list-parameters        list the parameters: identifier, name, range, default
   -h, --help               show this text
       --version            show the version

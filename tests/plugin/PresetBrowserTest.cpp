@@ -146,9 +146,11 @@ TEST_F(PresetBrowserTest, CategoriesSearchAndFavouritesFilterTheList)
         { "the factory sounds", "Factory", "", {} },
         { "the user presets", "User", "", { "alpha pad", "Mellow", "Zebra Bass" } },
         { "the favourites", "Favourites", "", { "Formant", "Mellow" } },
-        { "a name, ignoring case", "All", "bRiGhT", { "Bright Lead" } },
+        { "a name, ignoring case", "All", "zEbRa", { "Zebra Bass" } },
+        { "a word of a description", "All", "SIXTEENTH", { "Acid Squelch" } },
         { "every word must match", "All", "pad ALPHA", { "alpha pad" } },
-        { "words that match nothing together", "All", "bright pad", {} },
+        { "words that match nothing together", "All", "zebra alpha", {} },
+        { "a category and a search", "Bass", "sixteenth", { "Acid Squelch" } },
         { "search within a category", "User", "a", { "alpha pad", "Zebra Bass" } },
         { "search within the favourites", "Favourites", "mel", { "Mellow" } },
         { "characters of every kind", "All", juce::String::fromUTF8("\"<&>%s%n\\ \xe2\x98\x83 \xf0\x9f\x8e\xb9"), {} },
@@ -176,6 +178,25 @@ TEST_F(PresetBrowserTest, CategoriesSearchAndFavouritesFilterTheList)
     EXPECT_TRUE(spy.keys.isEmpty()) << "typed keys reached the editor: " << spy.keys.joinIntoString(", ");
 }
 
+// A library category lists the factory and library sounds of that category, never a user
+// preset, whatever its name says.
+TEST_F(PresetBrowserTest, ALibraryCategoryShowsItsBuiltInSounds)
+{
+    clickPresetDisplay();
+    const auto& categories = browser()->getCategories();
+    EXPECT_EQ(categories.indexOf("Bass"), 2) << categories.joinIntoString(", ");
+    EXPECT_EQ(categories[categories.size() - 2], "User");
+    EXPECT_EQ(categories[categories.size() - 1], "Favourites");
+
+    browser()->showCategory("Bass");
+    const auto shown = namesOf(browser()->getShownSounds());
+    EXPECT_GE(shown.size(), 6);
+    EXPECT_TRUE(shown.contains("Analog Baasss")) << "a factory sound of that category";
+    EXPECT_FALSE(shown.contains("Zebra Bass"));
+    for (const auto& sound : browser()->getShownSounds())
+        EXPECT_EQ(sound.category, "Bass") << sound.name;
+}
+
 TEST_F(PresetBrowserTest, KeysMoveLoadAndCloseAndStayInsideTheBrowser)
 {
     clickPresetDisplay();
@@ -198,6 +219,9 @@ TEST_F(PresetBrowserTest, KeysMoveLoadAndCloseAndStayInsideTheBrowser)
     focus(browser()->soundList);
     press(juce::KeyPress(juce::KeyPress::rightKey));
     EXPECT_EQ(browser()->getShownSounds().size(), fixture.manager().factoryPresets.size()) << "Factory";
+    press(juce::KeyPress(juce::KeyPress::leftKey));
+    press(juce::KeyPress(juce::KeyPress::leftKey)); // stays on the first category
+    EXPECT_EQ(browser()->getShownSounds().size(), static_cast<size_t>(fixture.manager().getAllPresets().size()));
 
     press(juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_EQ(browser(), nullptr) << "Escape closes";
@@ -253,12 +277,13 @@ TEST_F(PresetBrowserTest, TheStepButtonsFollowTheFilter)
 
     clickPresetDisplay();
     browser()->showCategory("All");
-    search("bright");
-    EXPECT_EQ(step(panel.nextPresetButton), "Bright Lead");
-    EXPECT_EQ(step(panel.nextPresetButton), "Bright Lead") << "the only sound shown";
+    search("sixteenth");
+    EXPECT_EQ(step(panel.nextPresetButton), "Acid Squelch");
+    EXPECT_EQ(step(panel.previousPresetButton), "Acid Squelch") << "the only sound shown";
 
     search({});
-    EXPECT_EQ(step(panel.nextPresetButton), fixture.manager().getAllPresets()[2]) << "the full list again";
+    const auto all = fixture.manager().getAllPresets();
+    EXPECT_EQ(step(panel.nextPresetButton), all[all.indexOf("Acid Squelch") + 1]) << "the full list again";
 
     editor.reset();
     editor = std::make_unique<NuboAudioProcessorEditor>(fixture.processor);
