@@ -85,20 +85,14 @@ TEST_F(MpeMenuTest, TheCaptionShowsWhileMpeIsOnAndLeavesNoTrace)
 
     const auto captionArea = editor->getLocalArea(&editor->mpeMenu.caption, editor->mpeMenu.caption.getLocalBounds());
     const auto on = snapshot();
-    int changedInside = 0, changedOutside = 0;
-    for (int y = 0; y < fresh.getHeight(); ++y)
-        for (int x = 0; x < fresh.getWidth(); ++x)
-            if (fresh.getPixelAt(x, y) != on.getPixelAt(x, y))
-                ++(captionArea.contains(x, y) ? changedInside : changedOutside);
-    EXPECT_GT(changedInside, 0);
-    EXPECT_EQ(changedOutside, 0);
+    const auto changes = changedPixels(fresh, on, captionArea);
+    EXPECT_GT(changes.inside, 0);
+    EXPECT_EQ(changes.outside, 0);
 
     choose("Off");
     EXPECT_FALSE(editor->mpeMenu.caption.isVisible());
     const auto off = snapshot();
-    for (int y = 0; y < fresh.getHeight(); ++y)
-        for (int x = 0; x < fresh.getWidth(); ++x)
-            ASSERT_EQ(fresh.getPixelAt(x, y), off.getPixelAt(x, y)) << x << ", " << y;
+    EXPECT_EQ(changedPixels(fresh, off, {}).outside, 0);
 
     auto fromMidi = mpe.getSettings();
     fromMidi.configure(MpeSettings::upperMaster, 4);

@@ -42,16 +42,6 @@ juce::String stateText(const juce::MemoryBlock& state)
     return juce::String::fromUTF8(static_cast<const char*>(state.getData()) + 8, static_cast<int>(state.getSize()) - 9);
 }
 
-juce::MemoryBlock withMpePart(const juce::MemoryBlock& state, const juce::String& mpeXml)
-{
-    auto document = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
-    document->deleteAllChildElementsWithTagName("MPE");
-    if (mpeXml.isNotEmpty())
-        document->addChildElement(juce::parseXML(mpeXml).release());
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary(*document, block);
-    return block;
-}
 } // namespace
 
 // A configuration message and RPN 0 on the audio thread reach the saved state; a
@@ -124,7 +114,7 @@ TEST(Mpe, AStateWithoutAUsableMpePartRestoresItsParametersWithMpeOff)
         SCOPED_TRACE(c.name);
         NuboAudioProcessor processor;
         processor.mpe.setSettings(lowerZone());
-        restore(processor, withMpePart(state, c.mpeXml));
+        restore(processor, withStatePart(state, "MPE", c.mpeXml));
         play(prepared(processor));
         EXPECT_FLOAT_EQ(parameterValue(processor, Param::filterFreq), 42.0f);
         EXPECT_TRUE(processor.mpe.getSettings().isDefault());

@@ -160,19 +160,13 @@ TEST_F(TuningMenuTest, TheCaptionNamesTheLoadedFilesAndLeavesNoTrace)
     const auto captionArea =
         editor->getLocalArea(&editor->tuningMenu.caption, editor->tuningMenu.caption.getLocalBounds());
     const auto tuned = snapshot();
-    int changedInside = 0, changedOutside = 0;
-    for (int y = 0; y < fresh.getHeight(); ++y)
-        for (int x = 0; x < fresh.getWidth(); ++x)
-            if (fresh.getPixelAt(x, y) != tuned.getPixelAt(x, y))
-                ++(captionArea.contains(x, y) ? changedInside : changedOutside);
-    EXPECT_GT(changedInside, 0);
-    EXPECT_EQ(changedOutside, 0);
+    const auto changes = changedPixels(fresh, tuned, captionArea);
+    EXPECT_GT(changes.inside, 0);
+    EXPECT_EQ(changes.outside, 0);
 
     microtuning.useStandardTuning();
     deliverPendingMessages();
     EXPECT_FALSE(editor->tuningMenu.caption.isVisible());
     const auto standard = snapshot();
-    for (int y = 0; y < fresh.getHeight(); ++y)
-        for (int x = 0; x < fresh.getWidth(); ++x)
-            ASSERT_EQ(fresh.getPixelAt(x, y), standard.getPixelAt(x, y)) << x << ", " << y;
+    EXPECT_EQ(changedPixels(fresh, standard, {}).outside, 0);
 }

@@ -25,9 +25,10 @@ struct FileOptions
 {
     bool configure = true; // starts with the configuration message
     bool brightenA = true; // CC 74 on A's channel during A
+    double startB = 1.2;   // B takes A's voice after A has ended; before 1 s, a voice of its own
 };
 
-// A (220 Hz, channel 2) from 0 to 1 s, B (329.6 Hz, channel 3) from 1.2 to 2.2 s. Each
+// A (220 Hz, channel 2) from 0 to 1 s, B (329.6 Hz, channel 3) from 1.2 (or startB) to 2.2 s. Each
 // channel's bend comes just before its note; the other channel's bend moves while a
 // note sounds, and A's CC 74 opens at 0.5 s.
 juce::MidiMessageSequence mpeTrack(const FileOptions& options)
@@ -47,8 +48,8 @@ juce::MidiMessageSequence mpeTrack(const FileOptions& options)
         add(juce::MidiMessage::controllerEvent(2, 74, 127), 0.5);
     add(juce::MidiMessage::noteOff(2, 57), 1.0);
 
-    add(juce::MidiMessage::pitchWheel(3, 8192 + bendB), 1.19);
-    add(juce::MidiMessage::noteOn(3, 64, 0.8f), 1.2);
+    add(juce::MidiMessage::pitchWheel(3, 8192 + bendB), options.startB - 0.01);
+    add(juce::MidiMessage::noteOn(3, 64, 0.8f), options.startB);
     add(juce::MidiMessage::pitchWheel(2, 8192 + 8000), 1.5);
     add(juce::MidiMessage::noteOff(3, 64), 2.2);
     return track;
@@ -67,12 +68,15 @@ Performance writeAndRead(const juce::MidiMessageSequence& track)
     return readMidiFile(file.getFile());
 }
 
-// The saw bank alone, a dark filter without envelope, notes ending at once.
-juce::AudioBuffer<float> render(const Performance& performance, bool mpeOption = false)
+// The saw bank alone, the filter without envelope, notes ending at once; `dark` closes
+// the filter down near the notes' fundamentals.
+juce::AudioBuffer<float> render(const Performance& performance, bool mpeOption = false, bool dark = true)
 {
     NuboAudioProcessor processor;
     selectPreset(processor, "Init");
-    applyParameterOverrides(processor, { "oscMix=0", "filterEnv=0", "filterFreq=35", "envRelease=0" });
+    applyParameterOverrides(processor, { "oscMix=0", "filterEnv=0", "envRelease=0" });
+    if (dark)
+        applyParameterOverrides(processor, { "filterFreq=35" });
     applyMpeOptions(processor, mpeOption, std::nullopt);
     RenderSettings settings;
     settings.sampleRate = rate;
@@ -114,21 +118,21 @@ double bentFrequency(double frequency, int bend)
 // channel's bend moves.
 TEST(MpeRender, EachNoteBendsByItsOwnChannel)
 {
-    const auto audio = render(writeAndRead(mpeTrack({})));
+    const auto audio = render(writeAndRead(mpeTrack({})), false, false);
     const double a = pitch(audio, 0.55, 0.95);
     const double b = pitch(audio, 1.4, 2.1);
     EXPECT_NEAR(PitchMeasurement::cents(a, bentFrequency(220.0, bendA)), 0.0, 1.0) << a << " Hz";
     EXPECT_NEAR(PitchMeasurement::cents(b, bentFrequency(329.6276, bendB)), 0.0, 1.0) << b << " Hz";
 }
 
-// CC 74 on A's channel brightens A; B, on another channel, plays sample for sample as
-// without it.
+// CC 74 on A's channel brightens A; B, on another channel and sounding with A, plays
+// sample for sample as without it once A has ended.
 TEST(MpeRender, Cc74BrightensOnlyItsNote)
 {
-    const auto bright = render(writeAndRead(mpeTrack({})));
-    const auto plain = render(writeAndRead(mpeTrack({ true, false })));
-    EXPECT_GT(brightness(bright, 0.7, 0.95), brightness(plain, 0.7, 0.95) * 1.5);
-    EXPECT_EQ(stretch(bright, 1.15, 2.3), stretch(plain, 1.15, 2.3));
+    const auto bright = render(writeAndRead(mpeTrack({ true, true, 0.9 })));
+    const auto plain = render(writeAndRead(mpeTrack({ true, false, 0.9 })));
+    EXPECT_GT(brightness(bright, 0.7, 0.85), brightness(plain, 0.7, 0.85) * 1.5);
+    EXPECT_EQ(stretch(bright, 1.05, 2.3), stretch(plain, 1.05, 2.3));
 }
 
 // Without the configuration message the channels do not matter: the file plays as the
