@@ -6,6 +6,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/LookAndFeelDetent.h"
 #include "ui/LookAndFeelPresetList.h"
+#include "ui/MpeMenu.h"
 #include "ui/PresetBrowserOpener.h"
 #include "ui/PresetPanel.h"
 #include "ui/RotaryKnob.h"
@@ -56,6 +57,7 @@ public:
 private:
     void timerCallback() override;
     void layOutContainers();
+    void layOutCaptions();
     void addControls(Container& container, std::initializer_list<juce::Component*> controls);
     void attachControlMenus();
 
@@ -136,6 +138,7 @@ public:
 
     EditorMenu editorMenu{ mainContainer };
     TuningMenu tuningMenu;
+    MpeMenu mpeMenu;
     PresetBrowserOpener presetBrowser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessorEditor)

@@ -4,6 +4,7 @@
 #include "parameters/ParameterLayout.h"
 #include "plugin/Microtuning.h"
 #include "plugin/MidiLearn.h"
+#include "plugin/MpeConfiguration.h"
 #include "plugin/OutputHistory.h"
 #include "plugin/ProgramChange.h"
 #include "plugin/SettingsFile.h"
@@ -60,6 +61,7 @@ public:
     SynthEngine engine;
     MidiLearn midiLearn{ apvts };
     Microtuning microtuning;
+    MpeConfiguration mpe;
     SettingsFile settings;
     ProgramChange programChange{ presetManager, settings };
 
@@ -87,7 +89,7 @@ private:
     std::array<CachedParameter, Param::count> parameters;
     juce::AudioParameterFloat* outputLevelParam = nullptr;
     // The saved state's optional parts after the parameters, in saving order.
-    std::vector<StatePart*> stateParts{ &midiLearn, &microtuning };
+    std::vector<StatePart*> stateParts{ &midiLearn, &microtuning, &mpe };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessor)
 };
