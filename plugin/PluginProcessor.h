@@ -2,6 +2,7 @@
 
 #include "engine/SynthEngine.h"
 #include "parameters/ParameterLayout.h"
+#include "plugin/EditHistory.h"
 #include "plugin/Microtuning.h"
 #include "plugin/MidiLearn.h"
 #include "plugin/OutputHistory.h"
@@ -58,6 +59,8 @@ public:
     SynthEngine engine;
     MidiLearn midiLearn{ apvts };
     Microtuning microtuning;
+    // The editor's undo history; its steps refer to the members above, so it goes first.
+    EditHistory editHistory;
 
 private:
     // A parameter as the audio thread reads it: exactly one of the two is set.

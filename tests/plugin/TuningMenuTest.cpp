@@ -77,7 +77,8 @@ protected:
 
     const juce::String loadScale = juce::String::fromUTF8("Load Scale\u2026");
     const juce::String loadMap = juce::String::fromUTF8("Load Keyboard Map\u2026");
-    const Item midiMappings{ "MIDI Mappings", true, false }; // the next section
+    const Item undo{ "Undo", false, false }, redo{ "Redo", false, false }; // the section before
+    const Item midiMappings{ "MIDI Mappings", true, false };               // the next section
     ProcessorWithPresetFolder fixture;
     Microtuning& microtuning = fixture.processor.microtuning;
     std::unique_ptr<NuboAudioProcessorEditor> editor = std::make_unique<NuboAudioProcessorEditor>(fixture.processor);
@@ -87,13 +88,17 @@ protected:
 
 TEST_F(TuningMenuTest, TheMenuOffersTheFilesTicksStandardTuningAndNamesTheScale)
 {
-    EXPECT_EQ(
-        menuItems(),
-        (std::vector<Item>{
-            { loadScale, true, false }, { loadMap, true, false }, { "Standard Tuning", true, true }, midiMappings }));
+    EXPECT_EQ(menuItems(), (std::vector<Item>{ undo,
+                                               redo,
+                                               { loadScale, true, false },
+                                               { loadMap, true, false },
+                                               { "Standard Tuning", true, true },
+                                               midiMappings }));
 
     ASSERT_TRUE(microtuning.loadScale(folder.getChildFile("septimal.scl")).wasOk());
-    EXPECT_EQ(menuItems(), (std::vector<Item>{ { loadScale, true, false },
+    EXPECT_EQ(menuItems(), (std::vector<Item>{ undo,
+                                               redo,
+                                               { loadScale, true, false },
                                                { loadMap, true, false },
                                                { "Standard Tuning", true, false },
                                                { "septimal.scl: 7-limit just intonation", false, false },
