@@ -94,14 +94,7 @@ protected:
         ADD_FAILURE() << "no item " << text;
     }
 
-    void sendController(int controller, int value)
-    {
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 10);
-        processor.processBlock(buffer, midi);
-        processor.midiLearn.dispatchPendingChanges();
-    }
+    void sendController(int controller, int value) { ::sendController(processor, controller, value); }
 
     // Everything an undo may have to bring back, as text that compares and prints well.
     std::string state()
