@@ -8,6 +8,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/LookAndFeelDetent.h"
 #include "ui/LookAndFeelPresetList.h"
+#include "ui/MpeMenu.h"
 #include "ui/PresetPanel.h"
 #include "ui/RotaryKnob.h"
 #include "ui/ToggleButton.h"
@@ -66,6 +67,7 @@ public:
 private:
     void timerCallback() override;
     void layOutContainers();
+    void layOutCaptions();
     void limitSize(int canvasHeight);
     void addControls(Container& container, std::initializer_list<juce::Component*> controls);
     void attachControls();
@@ -150,6 +152,7 @@ public:
     EditorMenu editorMenu{ mainContainer };
     UndoMenu undoMenu; // the first section of the menu
     TuningMenu tuningMenu;
+    MpeMenu mpeMenu;
 
 private:
     std::unique_ptr<KeyboardStrip> keyboardStrip;

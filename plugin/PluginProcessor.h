@@ -5,6 +5,7 @@
 #include "plugin/EditHistory.h"
 #include "plugin/Microtuning.h"
 #include "plugin/MidiLearn.h"
+#include "plugin/MpeConfiguration.h"
 #include "plugin/OutputHistory.h"
 #include "presets/Preset.h"
 #include "presets/PresetManager.h"
@@ -59,6 +60,7 @@ public:
     SynthEngine engine;
     MidiLearn midiLearn{ apvts };
     Microtuning microtuning;
+    MpeConfiguration mpe;
     // The editor's undo history; its steps refer to the members above, so it goes first.
     EditHistory editHistory;
 
@@ -86,7 +88,7 @@ private:
     std::array<CachedParameter, Param::count> parameters;
     juce::AudioParameterFloat* outputLevelParam = nullptr;
     // The saved state's optional parts after the parameters, in saving order.
-    std::vector<StatePart*> stateParts{ &midiLearn, &microtuning };
+    std::vector<StatePart*> stateParts{ &midiLearn, &microtuning, &mpe };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessor)
 };
