@@ -2,6 +2,7 @@
 
 #include "engine/SynthEngine.h"
 #include "parameters/ParameterLayout.h"
+#include "plugin/EditHistory.h"
 #include "plugin/Microtuning.h"
 #include "plugin/MidiLearn.h"
 #include "plugin/MpeConfiguration.h"
@@ -64,6 +65,8 @@ public:
     MpeConfiguration mpe;
     SettingsFile settings;
     ProgramChange programChange{ presetManager, settings };
+    // The editor's undo history; its steps refer to the members above, so it goes first.
+    EditHistory editHistory;
 
 private:
     // A parameter as the audio thread reads it: exactly one of the two is set.

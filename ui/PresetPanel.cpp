@@ -1,6 +1,7 @@
 #include "ui/PresetPanel.h"
 
 #include "parameters/NumberText.h"
+#include "plugin/EditSteps.h"
 #include "presets/PresetProperties.h"
 
 #include <algorithm>
@@ -51,8 +52,9 @@ void PresetBox::showPopup()
     onOpen();
 }
 
-PresetPanel::PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state)
-    : presetManager(manager), apvts(state)
+PresetPanel::PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state,
+                         EditHistory& editHistory)
+    : presetManager(manager), apvts(state), history(editHistory)
 {
     configureButton(saveButton, "Save");
     configureButton(deleteButton, "Delete");
@@ -195,7 +197,8 @@ void PresetPanel::step(int direction)
     const auto list = stepList ? stepList() : std::nullopt;
     if (!list)
     {
-        selectPosition(direction > 0 ? presetManager.loadNextPreset() : presetManager.loadPreviousPreset());
+        load([this, direction]
+             { selectPosition(direction > 0 ? presetManager.loadNextPreset() : presetManager.loadPreviousPreset()); });
         return;
     }
     if (const auto* sound = neighbourOf(*list, presetManager.getCurrentPreset(), direction))
@@ -205,8 +208,17 @@ void PresetPanel::step(int direction)
 void PresetPanel::loadPreset(const juce::String& name, int position)
 {
     presetModified = false;
-    presetManager.loadPreset(name, position);
-    selectPosition(position);
+    load(
+        [this, name, position]
+        {
+            presetManager.loadPreset(name, position);
+            selectPosition(position);
+        });
+}
+
+void PresetPanel::load(const std::function<void()>& loadPreset)
+{
+    PresetStep::record(history, presetManager, apvts, loadPreset);
 }
 
 void PresetPanel::comboBoxChanged(juce::ComboBox* box)
@@ -219,7 +231,8 @@ void PresetPanel::comboBoxChanged(juce::ComboBox* box)
 
     if (box == &presetList)
     {
-        presetManager.loadPreset(index >= 0 ? presetList.getItemText(index) : juce::String(), index);
+        load([this, index]
+             { presetManager.loadPreset(index >= 0 ? presetList.getItemText(index) : juce::String(), index); });
         presetList.setSelectedId(selectedId, juce::dontSendNotification);
     }
 }

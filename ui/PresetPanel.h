@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/EditHistory.h"
 #include "presets/PresetManager.h"
 #include "presets/SoundList.h"
 #include "ui/EditorDialog.h"
@@ -23,13 +24,14 @@ public:
 // category) and "User" sub-menus, stepping with "<" and ">", and saving and deleting user presets through
 // dialogs inside the editor. The preset is marked with "*" (and the tree's
 // "presetParamsDidChange") once a parameter leaves the loaded factory preset's value.
+// Every preset it loads is a step of the history.
 class PresetPanel : public juce::Component,
                     private juce::Button::Listener,
                     private juce::ComboBox::Listener,
                     private juce::ValueTree::Listener
 {
 public:
-    PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state);
+    PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state, EditHistory& history);
     ~PresetPanel() override;
 
     void paint(juce::Graphics& g) override;
@@ -85,6 +87,7 @@ public:
 private:
     Service::PresetManager& presetManager;
     juce::AudioProcessorValueTreeState& apvts;
+    EditHistory& history;
     bool presetModified = false;
     juce::Component::SafePointer<EditorDialog> openDialog;
 
@@ -97,6 +100,7 @@ private:
     void rebuildPresetList();
     void selectPosition(int position);
     void step(int direction);
+    void load(const std::function<void()>& loadPreset);
     void showCurrentPreset();
     bool isModification(const juce::ValueTree& tree, const juce::Identifier& property) const;
     void markModified(juce::ValueTree tree);
