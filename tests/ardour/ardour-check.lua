@@ -1,7 +1,7 @@
 -- Nubo in Debian's Ardour, headless (run by ardour-check.sh through ardour7-lua): both
--- formats are found; the LV2 lists the ten factory presets by name and applies one; the
--- VST3's parameters are automatable; a saved session brings back the applied preset, a
--- parameter value and its automation. Prints "check: ..." lines; "FAILED" marks a fault.
+-- formats are found; the LV2 lists the factory presets and the library by name and applies
+-- one; the VST3's parameters are automatable; a saved session brings back the applied
+-- preset, a parameter value and its automation. Prints "check: ..." lines; "FAILED" marks a fault.
 local session_folder, session_name = os.getenv("NUBO_SESSION_FOLDER"), "nubo"
 local failures = 0
 
@@ -60,12 +60,13 @@ local plugins = nubo_plugins()
 check("Ardour finds the LV2", plugins.LV2 ~= nil)
 check("Ardour finds the VST3", plugins.VST3 ~= nil)
 
--- LV2: the factory presets in Ardour's preset list, and one applied.
+-- LV2: the factory presets and the library in Ardour's preset list, and one applied.
 local labels = {}
 for preset in plugins.LV2:get_presets():iter() do labels[#labels + 1] = preset.label end
 table.sort(labels)
 say("LV2 presets: " .. table.concat(labels, ", "))
-check("the LV2 lists ten presets, none of them blank", #labels == 10 and labels[1] ~= "")
+check("the LV2 lists the factory presets and the library, none of them blank",
+    #labels == tonumber(os.getenv("NUBO_BUILT_IN_PRESETS")) and labels[1] ~= "")
 local lv2_processor, lv2 = instrument(add_track("Nubo LV2", plugins.LV2):name())
 check("the LV2 takes MIDI", lv2_processor:to_insert():natural_input_streams():n_midi() == 1)
 check("the LV2 applies \"Brassy\"", lv2:load_preset(lv2:preset_by_label("Brassy")))
