@@ -96,7 +96,7 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
       driveAmountAttachment(owner.apvts, id(Param::driveAmount), driveAmountKnob.slider),
       undoMenu(owner.editHistory, editorMenu),
       tuningMenu(owner.microtuning, owner.editHistory, editorMenu, mainContainer), mpeMenu(owner.mpe),
-      presetBrowser(presetPanel, *owner.presetManager, owner.apvts, owner.settings, mainContainer)
+      presetBrowser(presetPanel, *owner.presetManager, owner.apvts, owner.userSettings, mainContainer)
 {
     startTimer(repaintTimerIntervalMs);
 

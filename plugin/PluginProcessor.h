@@ -63,8 +63,8 @@ public:
     MidiLearn midiLearn{ apvts };
     Microtuning microtuning;
     MpeConfiguration mpe;
-    SettingsFile settings;
-    ProgramChange programChange{ presetManager, settings };
+    SettingsFile userSettings;
+    ProgramChange programChange{ presetManager, userSettings };
     // The editor's undo history; its steps refer to the members above, so it goes first.
     EditHistory editHistory;
 

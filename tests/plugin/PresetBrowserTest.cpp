@@ -131,8 +131,8 @@ TEST_F(PresetBrowserTest, AClickOnThePresetDisplayOpensItInsideTheEditorAtItsSca
 // Categories, search and favourites, each case starting from the full list.
 TEST_F(PresetBrowserTest, CategoriesSearchAndFavouritesFilterTheList)
 {
-    fixture.processor.settings.setFavourite("Formant", true);
-    fixture.processor.settings.setFavourite("Mellow", true);
+    fixture.processor.userSettings.setFavourite("Formant", true);
+    fixture.processor.userSettings.setFavourite("Mellow", true);
     const juce::String longText = juce::String::repeatedString("x", 100000);
 
     struct Case
@@ -233,7 +233,7 @@ TEST_F(PresetBrowserTest, KeysMoveLoadAndCloseAndStayInsideTheBrowser)
 // instance; a broken settings file still shows every sound and is replaced.
 TEST_F(PresetBrowserTest, StarsAreKeptInTheSettingsFileWhichMayBeBroken)
 {
-    const auto settingsFile = fixture.processor.settings.getFile();
+    const auto settingsFile = fixture.processor.userSettings.getFile();
     ASSERT_TRUE(settingsFile.getParentDirectory().createDirectory());
     ASSERT_TRUE(settingsFile.replaceWithText("<NuboSettings><Favourite name="));
 
@@ -244,13 +244,13 @@ TEST_F(PresetBrowserTest, StarsAreKeptInTheSettingsFileWhichMayBeBroken)
     clickPresetDisplay();
 
     NuboAudioProcessor other;
-    EXPECT_EQ(other.settings.getFavourites(), juce::StringArray("Formant"));
+    EXPECT_EQ(other.userSettings.getFavourites(), juce::StringArray("Formant"));
     clickPresetDisplay();
     browser()->showCategory("Favourites");
     EXPECT_EQ(namesOf(browser()->getShownSounds()), juce::StringArray("Formant"));
     browser()->toggleFavourite(0);
     EXPECT_TRUE(browser()->getShownSounds().empty());
-    EXPECT_TRUE(other.settings.getFavourites().isEmpty());
+    EXPECT_TRUE(other.userSettings.getFavourites().isEmpty());
 }
 
 // While the browser's filter shows less than the full list, "<" and ">" step through what
@@ -295,7 +295,7 @@ TEST_F(PresetBrowserTest, TheStepButtonsFollowTheFilter)
 // layout puts them, at both scales.
 TEST_F(PresetBrowserTest, TheSnapshotShowsTheBrowserAtBothScales)
 {
-    fixture.processor.settings.setFavourite("Init", true);
+    fixture.processor.userSettings.setFavourite("Init", true);
     clickPresetDisplay();
     for (const float scale : { 1.0f, 2.0f })
     {

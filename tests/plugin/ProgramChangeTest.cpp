@@ -39,7 +39,7 @@ TEST(ProgramChangeMenu, TheLastItemSwitchesEveryInstanceAndIsKeptInTheSettingsFi
 
     item->action();
     EXPECT_TRUE(first.programChange.isOn());
-    EXPECT_TRUE(first.settings.programChangeSelectsSounds());
+    EXPECT_TRUE(first.userSettings.programChangeSelectsSounds());
 
     auto secondEditor = std::make_unique<NuboAudioProcessorEditor>(second);
     const auto secondMenu = secondEditor->editorMenu.createMenu();
