@@ -292,6 +292,34 @@ TEST_F(PresetPanelTest, AnUnwritableFolderFailsTheSave)
     EXPECT_EQ(shownText(), "Init");
 }
 
+TEST_F(PresetPanelTest, AFolderRemovedWhileOpenIsMadeAgainBySaving)
+{
+    saveUserPreset("Before");
+    ASSERT_TRUE(fixture.folder.deleteRecursively());
+    openPanel();
+    EXPECT_TRUE(subMenuItems(panel->presetList, "User").empty());
+
+    EXPECT_EQ(panel->savePreset("After", false), PresetPanel::SaveResult::saved);
+    EXPECT_TRUE(fixture.folder.getChildFile("After.preset").existsAsFile());
+    EXPECT_EQ(subMenuItems(panel->presetList, "User"),
+              (std::vector<std::pair<int, juce::String>>{ { factoryCount + 1, "After" } }));
+}
+
+TEST_F(PresetPanelTest, AFolderOfThousandsOfPresetsIsListedAndSteppedThrough)
+{
+    constexpr int userCount = 3000;
+    saveUserPreset("Template");
+    const auto text = fixture.folder.getChildFile("Template.preset").loadFileAsString();
+    for (int i = 1; i < userCount; ++i)
+        ASSERT_TRUE(fixture.folder.getChildFile("User " + juce::String(i) + ".preset").replaceWithText(text));
+    openPanel();
+
+    EXPECT_EQ(subMenuItems(panel->presetList, "User").size(), static_cast<size_t>(userCount));
+    fixture.manager().loadPreset("Formant", factoryCount - 1);
+    EXPECT_EQ(fixture.manager().loadNextPreset(), factoryCount);
+    EXPECT_EQ(fixture.manager().loadPreviousPreset(), factoryCount - 1);
+}
+
 // The buttons' dialogs, driven as a user would. They open inside the editor.
 class PresetPanelDialogTest : public testing::Test
 {
