@@ -4,6 +4,8 @@
 #include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::String parameterEntryTag{ "PARAM" };
@@ -25,7 +27,7 @@ juce::File PresetManager::defaultPresetDirectory()
 
 PresetManager::PresetManager(juce::AudioProcessorValueTreeState& treeState, const std::vector<Preset>& presets,
                              const juce::File& directory)
-    : apvts(treeState), factoryPresets(presets), presetDirectory(directory)
+    : apvts(treeState), factoryPresets(presets), librarySounds(SoundLibrary::sounds()), presetDirectory(directory)
 {
     if (!presetDirectory.exists())
         presetDirectory.createDirectory();
@@ -48,33 +50,38 @@ void PresetManager::loadPreset(const juce::String& name, int position)
         return;
 
     currentPreset.setValue(juce::String());
-    if (position >= 0 && position < static_cast<int>(factoryPresets.size()))
-        loadFactoryPreset(name, factoryPresets[static_cast<size_t>(position)], position);
+    const int factoryCount = static_cast<int>(factoryPresets.size());
+    const int libraryPosition = position - factoryCount;
+    if (position >= 0 && position < factoryCount)
+        loadBuiltInPreset(name, factoryPresets[static_cast<size_t>(position)].values, position, PresetType::factory);
+    else if (libraryPosition >= 0 && libraryPosition < static_cast<int>(librarySounds.size()))
+        loadBuiltInPreset(name, librarySounds[static_cast<size_t>(libraryPosition)].values, position,
+                          PresetType::library);
     else if (!loadUserPreset(name))
         return;
 
     currentPreset.setValue(name);
 }
 
-void PresetManager::loadFactoryPreset(const juce::String& name, const Preset& preset, int position)
+void PresetManager::loadBuiltInPreset(const juce::String& name, const Param::Values& values, int position, int type)
 {
     auto document = apvts.state.createXml();
     if (document == nullptr)
         return;
     if (PresetDocument::hasTag(*document, apvts.state.getType().toString()))
-        applyFactoryValues(*document, name, preset, position);
+        applyBuiltInValues(*document, name, values, position, type);
 
     auto tree = juce::ValueTree::fromXml(*document);
     referenceTree = tree.createCopy();
     apvts.replaceState(tree);
 }
 
-void PresetManager::applyFactoryValues(juce::XmlElement& document, const juce::String& name, const Preset& preset,
-                                       int position) const
+void PresetManager::applyBuiltInValues(juce::XmlElement& document, const juce::String& name,
+                                       const Param::Values& values, int position, int type) const
 {
     document.setAttribute(PresetProperty::presetName, name);
     document.setAttribute(PresetProperty::presetIndex, position);
-    document.setAttribute(PresetProperty::presetType, 0);
+    document.setAttribute(PresetProperty::presetType, type);
     document.setAttribute(PresetProperty::presetParamsDidChange, 0);
 
     for (auto* entry : document.getChildIterator())
@@ -84,7 +91,7 @@ void PresetManager::applyFactoryValues(juce::XmlElement& document, const juce::S
         const auto index = parameterIndex.find(entry->getStringAttribute(idAttribute));
         if (index != parameterIndex.end())
             entry->setAttribute(valueAttribute,
-                                PresetDocument::factoryValueText(preset.values[static_cast<size_t>(index->second)]));
+                                PresetDocument::factoryValueText(values[static_cast<size_t>(index->second)]));
     }
 }
 
@@ -136,17 +143,39 @@ int PresetManager::positionOfCurrentPreset(const juce::StringArray& presets) con
 juce::StringArray PresetManager::getAllPresets() const
 {
     juce::StringArray presets;
-    for (const auto& preset : factoryPresets)
-        presets.add(preset.name);
-    presets.addArray(getUserPresets());
+    for (const auto& entry : getPresetList())
+        presets.add(entry.name);
     return presets;
 }
 
+std::vector<PresetManager::Entry> PresetManager::getPresetList() const
+{
+    std::vector<Entry> entries;
+    for (size_t position = 0; position < factoryPresets.size(); ++position)
+    {
+        const auto info = SoundLibrary::factoryInfo(static_cast<int>(position));
+        entries.push_back({ factoryPresets[position].name, Kind::factory, info.category, info.description });
+    }
+    for (const auto& sound : librarySounds)
+        entries.push_back({ sound.name, Kind::library, sound.category, sound.description });
+    for (const auto& name : getUserPresets())
+        entries.push_back({ name, Kind::user, {}, {} });
+    return entries;
+}
+
+// Sorted ignoring case, names that differ only in case in plain order, so the list does
+// not depend on the order in which the folder lists its files.
 juce::StringArray PresetManager::getUserPresets() const
 {
     juce::StringArray names;
     for (const auto& file : presetDirectory.findChildFiles(juce::File::findFiles, false, "*." + presetFileExtension))
         names.add(file.getFileNameWithoutExtension());
+    std::sort(names.begin(), names.end(),
+              [](const juce::String& a, const juce::String& b)
+              {
+                  const int ignoringCase = a.compareIgnoreCase(b);
+                  return ignoringCase != 0 ? ignoringCase < 0 : a.compare(b) < 0;
+              });
     return names;
 }
 
@@ -178,22 +207,22 @@ bool PresetManager::isValidPresetName(const juce::String& name)
     return true;
 }
 
-bool PresetManager::isFactoryPresetName(const juce::String& name) const
+bool PresetManager::isBuiltInPresetName(const juce::String& name) const
 {
-    for (const auto& preset : factoryPresets)
-        if (name == preset.name)
-            return true;
-    return false;
+    return std::any_of(factoryPresets.begin(), factoryPresets.end(),
+                       [&name](const Preset& preset) { return name == preset.name; }) ||
+           std::any_of(librarySounds.begin(), librarySounds.end(),
+                       [&name](const LibrarySound& sound) { return name == sound.name; });
 }
 
 bool PresetManager::savePreset(const juce::String& name)
 {
-    if (!isValidPresetName(name) || isFactoryPresetName(name))
+    if (!isValidPresetName(name) || isBuiltInPresetName(name))
         return false;
 
     auto state = apvts.copyState();
     state.setProperty(PresetProperty::presetName, name, nullptr);
-    state.setProperty(PresetProperty::presetType, 1, nullptr);
+    state.setProperty(PresetProperty::presetType, PresetType::user, nullptr);
     state.setProperty(PresetProperty::presetIndex, -1, nullptr);
     state.setProperty(PresetProperty::presetParamsDidChange, 0, nullptr);
     const auto document = state.createXml();

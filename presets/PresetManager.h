@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/Preset.h"
+#include "presets/SoundLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,17 +10,34 @@
 
 namespace Service
 {
-// The one place that changes which preset is current. It lists the factory presets
-// followed by the user's preset files, loads a preset by replacing the whole parameter
-// tree, steps through the list, and keeps the current preset name bound to the tree's
-// "presetName" property. All calls belong on the message thread.
+// The one place that changes which preset is current. It lists the factory presets, the
+// sound library and the user's preset files, loads a preset by replacing the whole
+// parameter tree, steps through the list, and keeps the current preset name bound to the
+// tree's "presetName" property. All calls belong on the message thread.
 //
 // List positions: the factory presets first (0 .. factoryPresets.size() - 1), then the
-// user presets in getUserPresets() order. A position outside the factory range, -1
+// library sounds in SoundLibrary::sounds() order, then the user presets in
+// getUserPresets() order. A position outside the factory and library ranges, -1
 // included, names a user preset, which is then found by its name alone.
 class PresetManager : public juce::ValueTree::Listener
 {
 public:
+    enum class Kind
+    {
+        factory,
+        library,
+        user
+    };
+
+    // One entry of the list; a user preset has no category or description.
+    struct Entry
+    {
+        juce::String name;
+        Kind kind;
+        juce::String category;
+        juce::String description;
+    };
+
     // The extension of user preset files, without the point.
     static const juce::String presetFileExtension;
 
@@ -34,9 +52,10 @@ public:
     ~PresetManager() override;
 
     // Loads the preset at a list position (or, for a user preset, by name; pass -1 when
-    // there is no position). An empty name changes nothing. Otherwise the current name
-    // is cleared first; a user preset whose file is missing, is not XML or is not a
-    // parameter tree then leaves the parameters as they were and the name empty.
+    // there is no position). A factory or library sound writes its values into the tree
+    // and keeps a copy as referenceTree. An empty name changes nothing. Otherwise the
+    // current name is cleared first; a user preset whose file is missing, is not XML or
+    // is not a parameter tree then leaves the parameters as they were and the name empty.
     void loadPreset(const juce::String& name, int position);
 
     // Load the neighbour of the current preset, wrapping around at both ends; a current
@@ -45,11 +64,18 @@ public:
     int loadNextPreset();
     int loadPreviousPreset();
 
-    // Factory names followed by getUserPresets(); duplicates stay.
+    // The names of getPresetList(); duplicates stay.
     juce::StringArray getAllPresets() const;
 
-    // Names of the preset files in the folder, in directory order, without extension.
+    // The whole list in list order: factory presets, library sounds, user presets.
+    std::vector<Entry> getPresetList() const;
+
+    // Names of the preset files in the folder, without extension, sorted ignoring case.
     juce::StringArray getUserPresets() const;
+
+    // Whether a name is that of a factory preset or a library sound: such a name is
+    // never saved over, and a sound of that name is never deleted.
+    bool isBuiltInPresetName(const juce::String& name) const;
 
     juce::String getCurrentPreset() const;
 
@@ -66,9 +92,10 @@ public:
 
     // Writes the current parameters as the user preset `name` (replacing a file of that
     // name) through a temporary file that is renamed into place, so a failed write never
-    // leaves a broken preset. A preset folder removed meanwhile is made again. Refuses invalid names and factory preset
-    // names. The current preset and the tree are not changed: call loadPreset(name, -1) to make the saved preset
-    // current, and rebuild any list. Returns whether the file was written.
+    // leaves a broken preset. A preset folder removed meanwhile is made again. Refuses
+    // invalid names and built-in sounds' names. The current preset and the tree are not
+    // changed: call loadPreset(name, -1) to make the saved preset current, and rebuild any
+    // list. Returns whether the file was written.
     bool savePreset(const juce::String& name);
 
     // Deletes the user preset file of that name. The parameters and the current preset
@@ -78,8 +105,8 @@ public:
     // Rebinds the current preset name when the parameter tree is replaced.
     void valueTreeRedirected(juce::ValueTree& tree) override;
 
-    // A copy of the tree of the last factory load (invalid before the first one): the
-    // values a parameter is compared with to mark the preset as modified.
+    // A copy of the tree of the last factory or library load (invalid before the first
+    // one): the values a parameter is compared with to mark the preset as modified.
     juce::ValueTree referenceTree;
 
 private:
@@ -90,12 +117,14 @@ public:
     // The factory presets, in list order; copied at construction and never changed.
     const std::vector<Preset> factoryPresets;
 
+    // The library sounds, in list order (SoundLibrary::sounds()).
+    const std::vector<LibrarySound>& librarySounds;
+
 private:
-    void loadFactoryPreset(const juce::String& name, const Preset& preset, int position);
+    void loadBuiltInPreset(const juce::String& name, const Param::Values& values, int position, int type);
     bool loadUserPreset(const juce::String& name);
-    void applyFactoryValues(juce::XmlElement& document, const juce::String& name, const Preset& preset,
-                            int position) const;
-    bool isFactoryPresetName(const juce::String& name) const;
+    void applyBuiltInValues(juce::XmlElement& document, const juce::String& name, const Param::Values& values,
+                            int position, int type) const;
     int positionOfCurrentPreset(const juce::StringArray& presets) const;
     void bindCurrentPreset(juce::ValueTree& tree);
 

@@ -11,3 +11,11 @@ inline const juce::String presetIndex{ "presetIndex" };
 inline const juce::String presetParamsDidChange{ "presetParamsDidChange" };
 inline const juce::String version{ "version" };
 } // namespace PresetProperty
+
+// Values of "presetType": the kind of preset a load or save wrote into the tree.
+namespace PresetType
+{
+constexpr int factory = 0;
+constexpr int user = 1;
+constexpr int library = 2;
+} // namespace PresetType

@@ -248,7 +248,7 @@ Output:
       --scale S            snapshot scale, 0.25 to 4 (default 1)
   -q, --quiet              no progress bar and no summary line
 
-  --list-presets           list the factory and user presets with their numbers
+  --list-presets           list the factory, library and user presets, numbered
   --list-parameters        list the parameters: identifier, name, range, default
   -h, --help               show this text
       --version            show the version

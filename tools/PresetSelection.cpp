@@ -92,19 +92,22 @@ void selectPreset(NuboAudioProcessor& processor, const juce::String& preset)
 
 juce::String describePresets(const NuboAudioProcessor& processor)
 {
+    using Kind = Service::PresetManager::Kind;
     const auto& manager = *processor.presetManager;
-    const auto presets = manager.getAllPresets();
-    const int factoryCount = static_cast<int>(manager.factoryPresets.size());
+    const auto entries = manager.getPresetList();
 
-    const auto line = [&presets](int i) { return juce::String(i + 1).paddedLeft(' ', 3) + "  " + presets[i] + "\n"; };
+    const auto section = [&entries](Kind kind)
+    {
+        juce::String text;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].kind == kind)
+                text << juce::String(i + 1).paddedLeft(' ', 3) << "  " << entries[i].name
+                     << (kind == Kind::library ? " (" + entries[i].category + ")" : juce::String()) << "\n";
+        return text;
+    };
 
-    juce::String text = "factory presets:\n";
-    for (int i = 0; i < factoryCount; ++i)
-        text << line(i);
-    text << "user presets in " << manager.getPresetDirectory().getFullPathName() << ":\n";
-    for (int i = factoryCount; i < presets.size(); ++i)
-        text << line(i);
-    if (presets.size() == factoryCount)
-        text << "     (none)\n";
-    return text;
+    const auto user = section(Kind::user);
+    return "factory presets:\n" + section(Kind::factory) + "library presets:\n" + section(Kind::library) +
+           "user presets in " + manager.getPresetDirectory().getFullPathName() + ":\n" +
+           (user.isEmpty() ? juce::String("     (none)\n") : user);
 }

@@ -11,5 +11,6 @@
 // read or is neither kind of document, or a listed user preset that won't load.
 void selectPreset(NuboAudioProcessor& processor, const juce::String& preset);
 
-// The preset list with the numbers selectPreset accepts, one per line.
+// The preset list with the numbers selectPreset accepts, one per line, under the
+// headings of its three parts: factory, library (each sound with its category) and user.
 juce::String describePresets(const NuboAudioProcessor& processor);

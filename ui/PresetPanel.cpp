@@ -102,43 +102,52 @@ void PresetPanel::resized()
     nextPresetButton.setBounds(stepButtonWidth + buttonGap, buttonY, stepButtonWidth, buttonHeight);
 }
 
-// Lists the factory presets, then the user preset files, each kind in its own sub-menu;
-// item IDs are list positions plus one. Selects the current preset (the last entry of
-// that name, else the first entry) and shows the modified marker when it is set.
+// Lists the factory presets, the library by category, then the user preset files, each
+// kind in its own sub-menu; item IDs are list positions plus one. Selects the current
+// preset (the last entry of that name, else the first entry) and shows the modified
+// marker when it is set.
 void PresetPanel::rebuildPresetList()
 {
     presetList.clear(juce::dontSendNotification);
 
-    struct Entry
+    struct Section
     {
-        juce::String name;
-        bool isFactory;
+        juce::PopupMenu menu;
+        int items = 0;
     };
-    std::vector<Entry> entries;
-    for (const auto& preset : presetManager.factoryPresets)
-        entries.push_back({ preset.name, preset.isFactory });
-    for (const auto& name : presetManager.getUserPresets())
-        entries.push_back({ name, false });
+    using Kind = Service::PresetManager::Kind;
+    const auto& categories = SoundLibrary::categories();
+    Section factory, user;
+    std::vector<Section> library(static_cast<size_t>(categories.size()));
+    const auto sectionOf = [&](const Service::PresetManager::Entry& entry) -> Section&
+    {
+        if (entry.kind == Kind::library)
+            return library[static_cast<size_t>(std::max(0, categories.indexOf(entry.category)))];
+        return entry.kind == Kind::factory ? factory : user;
+    };
 
+    const auto entries = presetManager.getPresetList();
     const auto current = presetManager.getCurrentPreset();
-    juce::PopupMenu factoryMenu, userMenu;
-    int factoryItems = 0, userItems = 0;
     int selected = 0;
-
     presetList.getRootMenu()->addSectionHeader("Presets");
     for (size_t position = 0; position < entries.size(); ++position)
     {
-        const auto& entry = entries[position];
-        auto& count = entry.isFactory ? factoryItems : userItems;
-        juce::PopupMenu::Item item(entry.name);
+        auto& section = sectionOf(entries[position]);
+        juce::PopupMenu::Item item(entries[position].name);
         item.itemID = static_cast<int>(position) + 1;
-        item.shouldBreakAfter = ++count % itemsPerColumn == 0;
-        (entry.isFactory ? factoryMenu : userMenu).addItem(std::move(item));
-        if (entry.name == current)
+        item.shouldBreakAfter = ++section.items % itemsPerColumn == 0;
+        section.menu.addItem(std::move(item));
+        if (entries[position].name == current)
             selected = static_cast<int>(position);
     }
-    presetList.getRootMenu()->addSubMenu("Factory", factoryMenu, true);
-    presetList.getRootMenu()->addSubMenu("User", userMenu, true);
+
+    juce::PopupMenu libraryMenu;
+    for (size_t category = 0; category < library.size(); ++category)
+        if (library[category].items > 0)
+            libraryMenu.addSubMenu(categories[static_cast<int>(category)], library[category].menu, true);
+    presetList.getRootMenu()->addSubMenu("Factory", factory.menu, true);
+    presetList.getRootMenu()->addSubMenu("Library", libraryMenu, true);
+    presetList.getRootMenu()->addSubMenu("User", user.menu, true);
 
     selectPosition(selected);
     if (presetModified)
@@ -255,23 +264,18 @@ void PresetPanel::setRootProperty(const juce::Identifier& property, const juce::
     apvts.state.setPropertyExcludingListener(this, property, value, nullptr);
 }
 
-bool PresetPanel::isFactoryPresetName(const juce::String& name) const
-{
-    return std::any_of(presetManager.factoryPresets.begin(), presetManager.factoryPresets.end(),
-                       [&name](const Preset& preset) { return name == preset.name; });
-}
-
 bool PresetPanel::isCurrentPresetAUserPreset() const
 {
     const auto name = presetManager.getCurrentPreset();
-    return name.isNotEmpty() && !isFactoryPresetName(name) && presetManager.getPresetFile(name).existsAsFile();
+    return name.isNotEmpty() && !presetManager.isBuiltInPresetName(name) &&
+           presetManager.getPresetFile(name).existsAsFile();
 }
 
 PresetPanel::SaveResult PresetPanel::savePreset(const juce::String& name, bool replaceExisting)
 {
     if (!Service::PresetManager::isValidPresetName(name))
         return SaveResult::invalidName;
-    if (isFactoryPresetName(name))
+    if (presetManager.isBuiltInPresetName(name))
         return SaveResult::factoryName;
     if (!replaceExisting && presetManager.getPresetFile(name).exists())
         return SaveResult::alreadyExists;
@@ -300,7 +304,7 @@ PresetPanel::DeleteResult PresetPanel::deleteCurrentPreset()
 void PresetPanel::askForNameAndSave()
 {
     const auto current = presetManager.getCurrentPreset();
-    const auto suggestion = isFactoryPresetName(current) ? juce::String() : current;
+    const auto suggestion = presetManager.isBuiltInPresetName(current) ? juce::String() : current;
     auto dialog = EditorDialog::textInput("Save Preset", "Name of the user preset:", suggestion, "Save");
     juce::Component::SafePointer<EditorDialog> window(dialog.get());
     showDialog(std::move(dialog),
@@ -344,8 +348,9 @@ void PresetPanel::confirmAndDelete()
     const auto name = presetManager.getCurrentPreset();
     if (!isCurrentPresetAUserPreset())
     {
-        tell("Preset Not Deleted", isFactoryPresetName(name) ? "Factory presets can't be deleted."
-                                                             : "There is no saved user preset to delete.");
+        tell("Preset Not Deleted", presetManager.isBuiltInPresetName(name)
+                                       ? "Factory presets can't be deleted."
+                                       : "There is no saved user preset to delete.");
         return;
     }
 

@@ -5,8 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// The preset bar: the version line, the preset box with its "Factory" and "User"
-// sub-menus, stepping with "<" and ">", and saving and deleting user presets through
+// The preset bar: the version line, the preset box with its "Factory", "Library" (by
+// category) and "User" sub-menus, stepping with "<" and ">", and saving and deleting user presets through
 // dialogs inside the editor. The preset is marked with "*" (and the tree's
 // "presetParamsDidChange") once a parameter leaves the loaded factory preset's value.
 class PresetPanel : public juce::Component,
@@ -79,7 +79,6 @@ private:
     bool isModification(const juce::ValueTree& tree, const juce::Identifier& property) const;
     void markModified(juce::ValueTree tree);
     void setRootProperty(const juce::Identifier& property, const juce::var& value);
-    bool isFactoryPresetName(const juce::String& name) const;
     bool isCurrentPresetAUserPreset() const;
     void onMessageThread(std::function<void()> action);
 

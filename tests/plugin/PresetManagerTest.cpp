@@ -1,4 +1,5 @@
 #include "presets/PresetManager.h"
+#include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
 #include "tests/plugin/PresetTestSupport.h"
 
@@ -18,6 +19,28 @@ struct RedirectCounter : juce::ValueTree::Listener
 juce::String entryValue(const juce::ValueTree& tree, const char* id)
 {
     return tree.getChildWithProperty("id", id)["value"].toString();
+}
+
+juce::StringArray libraryNames()
+{
+    juce::StringArray names;
+    for (const auto& sound : SoundLibrary::sounds())
+        names.add(sound.name);
+    return names;
+}
+
+// The factory presets and the library: the list when the folder holds no preset.
+juce::StringArray builtInNames()
+{
+    auto names = factoryNames;
+    names.addArray(libraryNames());
+    return names;
+}
+
+// The list position of the n-th user preset (0 = the first).
+int userPosition(int n)
+{
+    return builtInNames().size() + n;
 }
 } // namespace
 
@@ -74,7 +97,7 @@ TEST_F(PresetManagerTest, CreatesAMissingFolderWithItsParents)
     const auto nested = folder.getChildFile("Ostrel").getChildFile("Presets").getChildFile("Nubo");
     makeManager(nested);
     EXPECT_TRUE(nested.isDirectory());
-    EXPECT_EQ(manager->getAllPresets(), factoryNames);
+    EXPECT_EQ(manager->getAllPresets(), builtInNames());
 }
 
 TEST_F(PresetManagerTest, AFactoryLoadNamesThePresetAndKeepsItsTreeAsReference)
@@ -132,7 +155,7 @@ TEST_F(PresetManagerTest, AnEmptyNameChangesNothing)
     auto& presets = makeManager();
     const auto stateBefore = processor.apvts.state;
     presets.loadPreset("", 0);
-    presets.loadPreset("", 12);
+    presets.loadPreset("", userPosition(2));
     EXPECT_TRUE(processor.apvts.state == stateBefore);
     EXPECT_EQ(presetName(), "Init");
 }
@@ -177,7 +200,7 @@ TEST_F(PresetManagerTest, AnUnloadableUserPresetKeepsTheParametersAndEmptiesTheN
         processor.apvts.state.setProperty(PresetProperty::presetName, "Before", nullptr);
         const auto stateBefore = processor.apvts.state;
 
-        presets.loadPreset(name, 12);
+        presets.loadPreset(name, userPosition(2));
 
         EXPECT_TRUE(processor.apvts.state == stateBefore);
         EXPECT_EQ(presetName(), "");
@@ -196,7 +219,7 @@ TEST_F(PresetManagerTest, AUserPresetLoadsWholeUnderItsFileName)
     presets.loadPreset("Brassy", 5);
     const auto reference = presets.referenceTree;
 
-    presets.loadPreset("Warm Pad", 11);
+    presets.loadPreset("Warm Pad", userPosition(1));
 
     EXPECT_EQ(presetName(), "Warm Pad");
     EXPECT_EQ(presets.getCurrentPreset(), "Warm Pad");
@@ -205,33 +228,83 @@ TEST_F(PresetManagerTest, AUserPresetLoadsWholeUnderItsFileName)
     EXPECT_TRUE(presets.referenceTree == reference);
 }
 
-TEST_F(PresetManagerTest, ListsTheFactoryPresetsThenThePresetFiles)
+TEST_F(PresetManagerTest, ListsTheFactoryPresetsTheLibraryThenThePresetFilesByName)
 {
     auto& presets = makeManager();
-    for (const auto* file : { "B.preset", "A.preset", "Init.preset", "notes.txt", "A.preset.bak" })
+    for (const auto* file : { "b.preset", "B.preset", "apple.preset", "A.preset", "Init.preset", "Deep Sub.preset",
+                              "notes.txt", "A.preset.bak" })
         writeFile(file, presetDocument("x", 1.0f));
     ASSERT_TRUE(folder.getChildFile("Sub.preset").createDirectory());
 
-    const auto all = presets.getAllPresets();
-    ASSERT_EQ(all.size(), 13);
-    EXPECT_EQ(juce::StringArray(all.begin(), 10), factoryNames);
-    auto user = presets.getUserPresets();
-    EXPECT_EQ(juce::StringArray(all.begin() + 10, 3), user);
-    user.sort(false);
-    EXPECT_EQ(user, juce::StringArray({ "A", "B", "Init" }));
+    const juce::StringArray user{ "A", "apple", "B", "b", "Deep Sub", "Init" };
+    auto expected = builtInNames();
+    expected.addArray(user);
+    EXPECT_EQ(presets.getUserPresets(), user);
+    EXPECT_EQ(presets.getAllPresets(), expected);
+
+    const auto list = presets.getPresetList();
+    ASSERT_EQ(list.size(), static_cast<size_t>(expected.size()));
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const auto position = static_cast<int>(i);
+        const auto kind = position < factoryNames.size()     ? Service::PresetManager::Kind::factory
+                          : position < builtInNames().size() ? Service::PresetManager::Kind::library
+                                                             : Service::PresetManager::Kind::user;
+        EXPECT_EQ(list[i].kind, kind) << list[i].name;
+        EXPECT_EQ(list[i].category.isEmpty(), kind == Service::PresetManager::Kind::user) << list[i].name;
+    }
+    EXPECT_EQ(list[1].category, "Lead");
+    EXPECT_EQ(list[10].category, SoundLibrary::sounds().front().category);
+    EXPECT_EQ(list[10].description, SoundLibrary::sounds().front().description);
 }
 
-TEST_F(PresetManagerTest, SteppingCrossesIntoTheUserPresetsAndWrapsAround)
+TEST_F(PresetManagerTest, ALibrarySoundLoadsAsAFactoryPresetDoesUnderItsOwnType)
 {
     auto& presets = makeManager();
-    writeFile("User One.preset", presetDocument("User One", 10.0f));
+    const auto& sounds = SoundLibrary::sounds();
+    const size_t index = sounds.size() / 2;
+    const auto& sound = sounds[index];
+    const int position = factoryNames.size() + static_cast<int>(index);
+    setParameter(processor, Param::tuning, 50.0f);
+    setParameter(processor, Param::outputLevel, -6.0f);
+
+    presets.loadPreset(sound.name, position);
+
+    const auto& state = processor.apvts.state;
+    EXPECT_EQ(presets.getCurrentPreset(), sound.name);
+    EXPECT_EQ(state[PresetProperty::presetType].toString(), "2");
+    EXPECT_EQ(state[PresetProperty::presetIndex].toString(), juce::String(position));
+    EXPECT_EQ(state[PresetProperty::presetParamsDidChange].toString(), "0");
+    ASSERT_TRUE(presets.referenceTree.isValid());
+    for (int i = 0; i < Param::count; ++i)
+    {
+        const auto* id = Param::table[static_cast<size_t>(i)].id;
+        const auto value = sound.values[static_cast<size_t>(i)];
+        EXPECT_NEAR(parameterValue(processor, static_cast<Param::Index>(i)), value, 1.0e-4f) << id;
+        EXPECT_EQ(entryValue(state, id), PresetDocument::factoryValueText(value)) << id;
+        EXPECT_EQ(entryValue(presets.referenceTree, id), entryValue(state, id)) << id;
+    }
+    EXPECT_FALSE(presets.savePreset(sound.name));
+    EXPECT_TRUE(presets.isBuiltInPresetName(sound.name));
+    EXPECT_FALSE(presets.isBuiltInPresetName(sound.name.toLowerCase()));
+}
+
+TEST_F(PresetManagerTest, SteppingCrossesTheLibraryIntoTheUserPresetsAndWrapsAround)
+{
+    auto& presets = makeManager();
     writeFile("User Two.preset", presetDocument("User Two", 20.0f));
+    writeFile("User One.preset", presetDocument("User One", 10.0f));
     const auto all = presets.getAllPresets();
-    ASSERT_EQ(all.size(), 12);
+    const int last = all.size() - 1;
+    ASSERT_EQ(all[last - 1], "User One");
 
     presets.loadPreset("Formant", 9);
-    const std::vector<std::pair<bool, int>> steps{ { true, 10 },  { true, 11 },  { true, 0 },
-                                                   { false, 11 }, { false, 10 }, { false, 9 } };
+    EXPECT_EQ(presets.loadNextPreset(), 10);
+    EXPECT_EQ(presets.getCurrentPreset(), SoundLibrary::sounds().front().name);
+
+    presets.loadPreset(all[last - 2], last - 2);
+    const std::vector<std::pair<bool, int>> steps{ { true, last - 1 }, { true, last },      { true, 0 },
+                                                   { false, last },    { false, last - 1 }, { false, last - 2 } };
     for (const auto& [forward, expected] : steps)
     {
         const int position = forward ? presets.loadNextPreset() : presets.loadPreviousPreset();
@@ -239,24 +312,25 @@ TEST_F(PresetManagerTest, SteppingCrossesIntoTheUserPresetsAndWrapsAround)
         EXPECT_EQ(presets.getCurrentPreset(), all[expected]);
     }
 
-    presets.loadPreset("Missing", 12);
+    presets.loadPreset("Missing", -1);
     EXPECT_EQ(presets.loadNextPreset(), 0);
-    presets.loadPreset("Missing", 12);
-    EXPECT_EQ(presets.loadPreviousPreset(), 11);
-    EXPECT_EQ(presets.getCurrentPreset(), all[11]);
+    presets.loadPreset("Missing", -1);
+    EXPECT_EQ(presets.loadPreviousPreset(), last);
+    EXPECT_EQ(presets.getCurrentPreset(), all[last]);
 }
 
-TEST_F(PresetManagerTest, WithoutAFolderOnlyTheFactoryPresetsAreListed)
+TEST_F(PresetManagerTest, WithoutAFolderTheFactoryPresetsAndTheLibraryAreListed)
 {
     ASSERT_TRUE(root.getChildFile("File").replaceWithText("in the way"));
     auto& presets = makeManager(root.getChildFile("File").getChildFile("Presets"));
 
-    EXPECT_EQ(presets.getAllPresets(), factoryNames);
-    presets.loadPreset("Formant", 9);
+    const auto all = builtInNames();
+    EXPECT_EQ(presets.getAllPresets(), all);
+    presets.loadPreset(all[all.size() - 1], all.size() - 1);
     EXPECT_EQ(presets.loadNextPreset(), 0);
     EXPECT_EQ(presets.getCurrentPreset(), "Init");
-    EXPECT_EQ(presets.loadPreviousPreset(), 9);
-    EXPECT_EQ(presets.getCurrentPreset(), "Formant");
+    EXPECT_EQ(presets.loadPreviousPreset(), all.size() - 1);
+    EXPECT_EQ(presets.getCurrentPreset(), all[all.size() - 1]);
     EXPECT_FALSE(presets.savePreset("Nowhere"));
 }
 
@@ -297,10 +371,10 @@ TEST_F(PresetManagerTest, ASavedPresetIsWrittenWholeAndLoadsBack)
     EXPECT_EQ(presetName(), "My Sound");
 }
 
-TEST_F(PresetManagerTest, SavingRefusesBadNamesAndFactoryNames)
+TEST_F(PresetManagerTest, SavingRefusesBadNamesAndBuiltInNames)
 {
     auto& presets = makeManager();
-    for (const auto* name : { "", "../Escape", "Init", "Formant" })
+    for (const auto* name : { "", "../Escape", "Init", "Formant", "Deep Sub" })
         EXPECT_FALSE(presets.savePreset(name)) << name;
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ(root.getNumberOfChildFiles(juce::File::findFiles), 0);
@@ -331,7 +405,7 @@ TEST_F(PresetManagerTest, AUserPresetsValuesAreReadStrictly)
     document->getChildByAttribute("id", "oscTune")->setAttribute("value", "0x10");
     ASSERT_TRUE(document->writeTo(folder.getChildFile("Huge.preset")));
 
-    presets.loadPreset("Huge", 11);
+    presets.loadPreset("Huge", -1);
 
     EXPECT_EQ(parameterValue(processor, Param::filterFreq), 100.0f);
     EXPECT_EQ(parameterValue(processor, Param::filterReso), 0.0f);

@@ -8,6 +8,17 @@ namespace
 {
 constexpr int factoryCount = 10;
 
+int libraryCount()
+{
+    return static_cast<int>(SoundLibrary::sounds().size());
+}
+
+// The box's item ID of the first user preset.
+int firstUserId()
+{
+    return factoryCount + libraryCount() + 1;
+}
+
 juce::String rootProperty(NuboAudioProcessor& processor, const juce::Identifier& property)
 {
     return processor.apvts.state[property].toString();
@@ -30,6 +41,20 @@ std::vector<std::pair<int, juce::String>> subMenuItems(juce::ComboBox& box, cons
     return items;
 }
 
+// The items of every category's sub-menu inside the "Library" sub-menu, in menu order.
+std::vector<std::pair<juce::String, std::vector<std::pair<int, juce::String>>>> libraryItems(juce::ComboBox& box)
+{
+    std::vector<std::pair<juce::String, std::vector<std::pair<int, juce::String>>>> categories;
+    for (juce::PopupMenu::MenuItemIterator it(*box.getRootMenu()); it.next();)
+        if (it.getItem().text == "Library" && it.getItem().subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator category(*it.getItem().subMenu); category.next();)
+            {
+                categories.push_back({ category.getItem().text, {} });
+                for (juce::PopupMenu::MenuItemIterator sound(*category.getItem().subMenu); sound.next();)
+                    categories.back().second.emplace_back(sound.getItem().itemID, sound.getItem().text);
+            }
+    return categories;
+}
 } // namespace
 
 class PresetPanelTest : public testing::Test
@@ -65,10 +90,10 @@ TEST_F(PresetPanelTest, AFreshInstanceShowsInitUnmarkedAndTheVersionLine)
     EXPECT_EQ(panel->versionText, " v.1.0.0  ");
 }
 
-TEST_F(PresetPanelTest, TheBoxListsFactoryThenUserPresetsWithContinuingIds)
+TEST_F(PresetPanelTest, TheBoxListsFactoryLibraryByCategoryThenUserPresetsWithContinuingIds)
 {
-    saveUserPreset("Mine");
     saveUserPreset("Other");
+    saveUserPreset("Mine");
     openPanel();
 
     const auto factory = subMenuItems(panel->presetList, "Factory");
@@ -76,18 +101,32 @@ TEST_F(PresetPanelTest, TheBoxListsFactoryThenUserPresetsWithContinuingIds)
     EXPECT_EQ(factory.front(), std::make_pair(1, juce::String("Init")));
     EXPECT_EQ(factory.back(), std::make_pair(10, juce::String("Formant")));
 
-    const auto users = fixture.manager().getUserPresets();
+    int id = factoryCount + 1;
+    juce::StringArray categories;
+    for (const auto& [category, items] : libraryItems(panel->presetList))
+    {
+        categories.add(category);
+        for (const auto& item : items)
+        {
+            const auto& sound = SoundLibrary::sounds()[static_cast<size_t>(id - factoryCount - 1)];
+            EXPECT_EQ(item, std::make_pair(id++, sound.name));
+            EXPECT_EQ(sound.category, category);
+        }
+    }
+    EXPECT_EQ(id, firstUserId());
+    EXPECT_EQ(categories, SoundLibrary::categories());
+
     const auto user = subMenuItems(panel->presetList, "User");
     ASSERT_EQ(user.size(), 2u);
-    EXPECT_EQ(user[0], std::make_pair(11, users[0]));
-    EXPECT_EQ(user[1], std::make_pair(12, users[1]));
-    EXPECT_EQ(panel->presetList.getNumItems(), 12);
+    EXPECT_EQ(user[0], std::make_pair(firstUserId(), juce::String("Mine")));
+    EXPECT_EQ(user[1], std::make_pair(firstUserId() + 1, juce::String("Other")));
+    EXPECT_EQ(panel->presetList.getNumItems(), firstUserId() + 1);
 }
 
 TEST_F(PresetPanelTest, TheCurrentNameSelectsItsLastEntryOrElseTheFirst)
 {
     ASSERT_TRUE(fixture.manager().getPresetFile("Init").replaceWithText(processor.apvts.copyState().toXmlString()));
-    const std::pair<const char*, int> cases[] = { { "Init", 11 }, { "Formant", 10 }, { "Nowhere", 1 } };
+    const std::pair<const char*, int> cases[] = { { "Init", firstUserId() }, { "Formant", 10 }, { "Nowhere", 1 } };
     for (const auto& [name, id] : cases)
     {
         SCOPED_TRACE(name);
@@ -101,14 +140,14 @@ TEST_F(PresetPanelTest, TheCurrentNameSelectsItsLastEntryOrElseTheFirst)
 TEST_F(PresetPanelTest, LongListsBreakIntoColumnsOfSeventeen)
 {
     for (int i = 1; i <= 18; ++i)
-        saveUserPreset("User " + juce::String(i));
+        saveUserPreset("User " + juce::String(i).paddedLeft('0', 2));
     openPanel();
 
     std::vector<int> breaks;
     for (juce::PopupMenu::MenuItemIterator it(*panel->presetList.getRootMenu(), true); it.next();)
         if (it.getItem().shouldBreakAfter)
             breaks.push_back(it.getItem().itemID);
-    EXPECT_EQ(breaks, std::vector<int>{ factoryCount + 17 });
+    EXPECT_EQ(breaks, std::vector<int>{ firstUserId() + 16 });
 }
 
 TEST_F(PresetPanelTest, APresetIsMarkedOnlyWhenAParameterLeavesTheFactoryValue)
@@ -161,7 +200,7 @@ TEST_F(PresetPanelTest, SteppingWrapsAroundTheWholeList)
     panel->previousPresetButton.triggerClick();
     deliverPendingMessages();
     EXPECT_EQ(shownText(), "Mine");
-    EXPECT_EQ(panel->presetList.getSelectedId(), 11);
+    EXPECT_EQ(panel->presetList.getSelectedId(), firstUserId());
 
     panel->nextPresetButton.triggerClick();
     deliverPendingMessages();
@@ -199,7 +238,7 @@ TEST_F(PresetPanelTest, SavingWritesTheCurrentSoundAndMakesItTheCurrentPreset)
     const auto saved = juce::ValueTree::fromXml(file.loadFileAsString());
     EXPECT_FLOAT_EQ(static_cast<float>(saved.getChildWithProperty("id", "filterFreq")["value"]), 42.0f);
     EXPECT_EQ(shownText(), "My Lead");
-    EXPECT_EQ(panel->presetList.getSelectedId(), 11);
+    EXPECT_EQ(panel->presetList.getSelectedId(), firstUserId());
     EXPECT_EQ(rootProperty(processor, PresetProperty::presetName), "My Lead");
     EXPECT_EQ(rootProperty(processor, PresetProperty::presetParamsDidChange), "0");
     EXPECT_TRUE(fixture.folder.findChildFiles(juce::File::findFiles, false, "*.tmp").isEmpty());
@@ -246,6 +285,7 @@ TEST_F(PresetPanelTest, UnusableNamesAndFactoryNamesAreRefusedWithoutWritingAnyt
         { juce::String::repeatedString("x", 40), PresetPanel::SaveResult::invalidName },
         { "Init", PresetPanel::SaveResult::factoryName },
         { "Bright Lead", PresetPanel::SaveResult::factoryName },
+        { SoundLibrary::sounds().back().name, PresetPanel::SaveResult::factoryName },
     };
 
     for (const auto& c : cases)
@@ -267,8 +307,8 @@ TEST_F(PresetPanelTest, DeletingRemovesOnlyUserPresetsAndKeepsTheSoundMarked)
     openPanel();
     EXPECT_EQ(panel->deleteCurrentPreset(), PresetPanel::DeleteResult::notAUserPreset);
 
-    loadFromBox(11);
-    const auto mine = panel->presetList.getItemText(10);
+    loadFromBox(firstUserId());
+    const auto mine = panel->presetList.getItemText(firstUserId() - 1);
     setTreeValue(processor, Param::filterFreq, 33.0f);
 
     EXPECT_EQ(panel->deleteCurrentPreset(), PresetPanel::DeleteResult::deleted);
@@ -302,7 +342,7 @@ TEST_F(PresetPanelTest, AFolderRemovedWhileOpenIsMadeAgainBySaving)
     EXPECT_EQ(panel->savePreset("After", false), PresetPanel::SaveResult::saved);
     EXPECT_TRUE(fixture.folder.getChildFile("After.preset").existsAsFile());
     EXPECT_EQ(subMenuItems(panel->presetList, "User"),
-              (std::vector<std::pair<int, juce::String>>{ { factoryCount + 1, "After" } }));
+              (std::vector<std::pair<int, juce::String>>{ { firstUserId(), "After" } }));
 }
 
 TEST_F(PresetPanelTest, AFolderOfThousandsOfPresetsIsListedAndSteppedThrough)
@@ -315,9 +355,13 @@ TEST_F(PresetPanelTest, AFolderOfThousandsOfPresetsIsListedAndSteppedThrough)
     openPanel();
 
     EXPECT_EQ(subMenuItems(panel->presetList, "User").size(), static_cast<size_t>(userCount));
-    fixture.manager().loadPreset("Formant", factoryCount - 1);
-    EXPECT_EQ(fixture.manager().loadNextPreset(), factoryCount);
-    EXPECT_EQ(fixture.manager().loadPreviousPreset(), factoryCount - 1);
+    const auto names = fixture.manager().getAllPresets();
+    const int last = names.size() - 1;
+    EXPECT_EQ(last, firstUserId() - 2 + userCount);
+    fixture.manager().loadPreset(names[last], last);
+    EXPECT_EQ(fixture.manager().getCurrentPreset(), names[last]);
+    EXPECT_EQ(fixture.manager().loadNextPreset(), 0);
+    EXPECT_EQ(fixture.manager().loadPreviousPreset(), last);
 }
 
 // The buttons' dialogs, driven as a user would. They open inside the editor.
@@ -432,14 +476,26 @@ TEST_F(PresetPanelDialogTest, AnUnwritableFolderIsReported)
     EXPECT_TRUE(message->getMessage().contains(folder.getFullPathName()));
 }
 
-TEST_F(PresetPanelDialogTest, DeleteConfirmsFirstAndRefusesFactoryPresets)
+// A factory preset or a library sound is refused as a factory preset, and Save asks for
+// a new name rather than suggesting its own.
+TEST_F(PresetPanelDialogTest, DeleteConfirmsFirstAndRefusesBuiltInSounds)
 {
     auto& panel = openEditor();
-    click(panel.deleteButton);
-    auto* refusal = dialogTitled("Preset Not Deleted");
-    ASSERT_NE(refusal, nullptr);
-    EXPECT_TRUE(refusal->getMessage().contains("Factory presets can't be deleted"));
-    press(refusal, "OK");
+    for (const int position : { 0, factoryCount + libraryCount() - 1 })
+    {
+        panel.presetList.setSelectedId(position + 1, juce::sendNotificationSync);
+        click(panel.deleteButton);
+        auto* refusal = dialogTitled("Preset Not Deleted");
+        ASSERT_NE(refusal, nullptr);
+        EXPECT_TRUE(refusal->getMessage().contains("Factory presets can't be deleted"));
+        press(refusal, "OK");
+
+        click(panel.saveButton);
+        auto* dialog = dialogTitled("Save Preset");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->getTextField()->getText(), "");
+        press(dialog, "Cancel");
+    }
 
     saveThroughDialog("Short Lived");
     const auto file = fixture.folder.getChildFile("Short Lived.preset");

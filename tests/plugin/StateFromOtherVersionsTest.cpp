@@ -101,7 +101,7 @@ TEST(StateFromOtherVersions, TheUnknownPartsLastUntilTheWholeStateIsReplaced)
     };
     const juce::StringArray all("Parameters", "MIDIMAP", "SPARKLE", "ARRANGER");
     const std::vector<Case> cases{
-        { "a user preset that is missing", [](NuboAudioProcessor& p) { p.presetManager->loadPreset("No Such", 20); },
+        { "a user preset that is missing", [](NuboAudioProcessor& p) { p.presetManager->loadPreset("No Such", -1); },
           all },
         { "an unusable block", [](NuboAudioProcessor& p) { restore(p, juce::MemoryBlock("junk", 4)); }, all },
         { "a factory preset", [](NuboAudioProcessor& p) { p.presetManager->loadPreset("Brassy", 5); },

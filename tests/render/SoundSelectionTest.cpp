@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterLayout.h"
 #include "presets/PresetProperties.h"
+#include "presets/SoundLibrary.h"
 #include "tools/ControllerMappings.h"
 #include "tools/MidiFileInput.h"
 #include "tools/ParameterOverrides.h"
@@ -31,6 +32,54 @@ TEST(PresetSelection, AFactoryPresetIsFoundByNameIgnoringCaseOrByItsListNumber)
         EXPECT_EQ(presetName(processor), "Fun-key") << text;
         EXPECT_EQ(plainValue(processor, Param::octave), -2.0f) << text;
     }
+}
+
+TEST(PresetSelection, ALibrarySoundIsFoundByNameOrByItsListNumber)
+{
+    const auto& sound = SoundLibrary::sounds().back();
+    const auto number = juce::String(10 + static_cast<int>(SoundLibrary::sounds().size()));
+    for (const auto& text : { sound.name, sound.name.toUpperCase(), number })
+    {
+        NuboAudioProcessor processor;
+        selectPreset(processor, text);
+        EXPECT_EQ(presetName(processor), sound.name) << text;
+        EXPECT_EQ(processor.apvts.state[PresetProperty::presetType].toString(), "2") << text;
+        EXPECT_EQ(plainValue(processor, Param::filterFreq), sound.values[Param::filterFreq]) << text;
+    }
+}
+
+// One numbering: the factory presets, the library with each sound's category, then the
+// user presets by name, their numbers following the library's.
+TEST(PresetSelection, TheListNumbersFactoryLibraryAndUserPresetsUnderTheirHeadings)
+{
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE(folder.getFile().createDirectory());
+    NuboAudioProcessor processor;
+    processor.presetManager =
+        std::make_unique<Service::PresetManager>(processor.apvts, processor.factoryPresets, folder.getFile());
+    for (const auto* name : { "zebra", "Apple" })
+        ASSERT_TRUE(processor.presetManager->savePreset(name));
+
+    const auto& sounds = SoundLibrary::sounds();
+    const int libraryEnd = 10 + static_cast<int>(sounds.size());
+    juce::StringArray lines;
+    lines.addLines(describePresets(processor));
+    lines.removeEmptyStrings();
+    ASSERT_EQ(lines.size(), 3 + libraryEnd + 2);
+    EXPECT_EQ(lines[0], "factory presets:");
+    EXPECT_EQ(lines[1], "  1  Init");
+    EXPECT_EQ(lines[10], " 10  Formant");
+    EXPECT_EQ(lines[11], "library presets:");
+    EXPECT_EQ(lines[12], " 11  " + sounds.front().name + " (" + sounds.front().category + ")");
+    EXPECT_EQ(lines[11 + static_cast<int>(sounds.size())], juce::String(libraryEnd).paddedLeft(' ', 3) + "  " +
+                                                               sounds.back().name + " (" + sounds.back().category +
+                                                               ")");
+    EXPECT_EQ(lines[libraryEnd + 2], "user presets in " + folder.getFile().getFullPathName() + ":");
+    EXPECT_EQ(lines[libraryEnd + 3], juce::String(libraryEnd + 1).paddedLeft(' ', 3) + "  Apple");
+    EXPECT_EQ(lines[libraryEnd + 4], juce::String(libraryEnd + 2).paddedLeft(' ', 3) + "  zebra");
+
+    selectPreset(processor, juce::String(libraryEnd + 2));
+    EXPECT_EQ(presetName(processor), "zebra");
 }
 
 TEST(ParameterOverrides, SetValuesInTheirOwnUnitsAndChoicesByNameOrIndex)
