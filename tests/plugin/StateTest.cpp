@@ -175,6 +175,10 @@ TEST(State, UnusableBlocksChangeNothingAndUsableOnesRestoreWhole)
           blockOf(text.replace("presetName=", padding(limit - 9 - length) + "presetName=")), true },
         { "beyond the size limit", blockOf(text.replace("presetName=", padding(limit - 8 - length) + "presetName=")),
           false },
+        { "many elements", blockOf(text.replace("</PLUGIN>", juce::String::repeatedString("<a/>", 9000) + "</PLUGIN>")),
+          true },
+        { "more than 10,000 elements",
+          blockOf(text.replace("</PLUGIN>", juce::String::repeatedString("<a/>", 10000) + "</PLUGIN>")), false },
         { "nested far too deep",
           blockOf(text.replace("</PLUGIN>", juce::String::repeatedString("<a>", 100000) +
                                                 juce::String::repeatedString("</a>", 100000) + "</PLUGIN>")),
