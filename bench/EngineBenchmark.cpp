@@ -22,24 +22,31 @@ Param::Values worstCasePatch()
     return values;
 }
 
-// Renders blocks as the processor does, with `voices` notes held, and reports the
-// real-time factor: seconds of audio per CPU second.
-void renderBlocks(benchmark::State& state, int voices)
+void prepare(SynthEngine& engine, const Param::Values& values)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    const auto values = worstCasePatch();
-    SynthEngine engine;
     engine.sampleRate = sampleRate;
     engine.setupFilters(false);
     engine.seedNoise(1);
     engine.reset(SynthEngine::outputLevelGain(values[Param::outputLevel]));
     engine.applyParameters(values, sampleRate);
+}
+
+// Renders blocks as the processor does, with `voices` notes held, each on channel
+// `channelOf(i)`, calling `beforeBlock(block)` before each; reports the real-time factor:
+// seconds of audio per CPU second.
+template <typename ChannelOf, typename BeforeBlock>
+void renderBlocks(benchmark::State& state, SynthEngine& engine, int voices, ChannelOf&& channelOf,
+                  BeforeBlock&& beforeBlock)
+{
+    const juce::ScopedNoDenormals noDenormals;
     for (int i = 0; i < voices; ++i)
-        engine.noteOn(48 + 5 * i, 100);
+        engine.noteOn(48 + 5 * i, 100, channelOf(i));
 
     std::vector<float> left(blockSize), right(blockSize);
+    int block = 0;
     for (auto _ : state)
     {
+        beforeBlock(block++);
         engine.render(left.data(), right.data(), blockSize);
         benchmark::DoNotOptimize(left.data());
         benchmark::DoNotOptimize(right.data());
@@ -58,10 +65,39 @@ void renderBlocks(benchmark::State& state, int voices)
 // state.range(0) notes held.
 void heldNotes(benchmark::State& state)
 {
-    renderBlocks(state, static_cast<int>(state.range(0)));
+    SynthEngine engine;
+    prepare(engine, worstCasePatch());
+    renderBlocks(
+        state, engine, static_cast<int>(state.range(0)), [](int) { return 0; }, [](int) {});
+}
+
+// Eight notes whose bends and pressure move every block: in MPE each note's on its own
+// channel (2 to 9), otherwise the same messages all on channel 1.
+void expressiveNotes(benchmark::State& state, bool mpe)
+{
+    SynthEngine engine;
+    prepare(engine, worstCasePatch());
+    if (mpe)
+    {
+        MpeSettings settings;
+        settings.configure(MpeSettings::lowerMaster, MpeSettings::maxMembers);
+        engine.setMpeSettings(settings);
+    }
+    const auto channelOf = [mpe](int note) { return mpe ? 1 + note : 0; };
+    renderBlocks(state, engine, 8, channelOf,
+                 [&](int block)
+                 {
+                     for (int note = 0; note < 8; ++note)
+                     {
+                         engine.pitchBend((block * 97 + note * 500) % 4096 - 2048, channelOf(note));
+                         engine.channelPressure((block + note * 16) % 128, channelOf(note));
+                     }
+                 });
 }
 } // namespace
 
 BENCHMARK(heldNotes)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+BENCHMARK_CAPTURE(expressiveNotes, ordinary, false);
+BENCHMARK_CAPTURE(expressiveNotes, mpe, true);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // What Nubo costs a host that loads the built VST3 or LV2 bundle through the framework's
 // plug-in hosting: the real-time factor (seconds of audio per CPU second) at 48 kHz in
 // blocks of 256 with the sound a host starts with, for eight-note chords, for an idle
-// instance (one short note, then silence) and for 1, 2, 4 and 8 held notes.
+// instance (one short note, then silence), for 1, 2, 4 and 8 held notes, and for eight
+// notes whose bends and pressure move every block, in MPE and on one channel.
 //
 // --baseline-vst3=BUNDLE and --baseline-lv2=BUNDLE measure another build's bundles in
 // the same run, under "baseline/", for before-and-after figures from one machine state.
@@ -49,7 +50,8 @@ public:
 
     bool isLoaded() const { return instance != nullptr; }
 
-    void noteOn(int note) { midi.addEvent(juce::MidiMessage::noteOn(1, note, 0.8f), 0); }
+    void noteOn(int note, int channel = 1) { midi.addEvent(juce::MidiMessage::noteOn(channel, note, 0.8f), 0); }
+    void send(const juce::MidiMessage& message) { midi.addEvent(message, 0); }
     void noteOff(int note) { midi.addEvent(juce::MidiMessage::noteOff(1, note), 0); }
 
     void render()
@@ -139,8 +141,40 @@ void heldNotes(benchmark::State& state, HostedPlugin* plugin)
     reportRealTimeFactor(state);
 }
 
+// Eight held notes whose bends and pressure move every block: in MPE (the lower zone,
+// turned on by its configuration message) each note on its own channel, 2 to 9;
+// otherwise the same messages all on channel 1.
+void expressiveNotes(benchmark::State& state, HostedPlugin* plugin, bool mpe)
+{
+    HostedInstance host(*plugin);
+    if (!loaded(host, state))
+        return;
+
+    const auto channelOf = [mpe](int note) { return mpe ? 2 + note : 1; };
+    if (mpe)
+        for (const auto& [number, value] : { std::pair{ 101, 0 }, { 100, 6 }, { 6, 15 } })
+            host.send(juce::MidiMessage::controllerEvent(1, number, value));
+    for (int note = 0; note < chordSize; ++note)
+        host.noteOn(chordNotes[0][note], channelOf(note));
+
+    int block = 0;
+    for (auto _ : state)
+    {
+        for (int note = 0; note < chordSize; ++note)
+        {
+            host.send(juce::MidiMessage::pitchWheel(channelOf(note), 8192 + (block * 97 + note * 500) % 4096 - 2048));
+            host.send(juce::MidiMessage::channelPressureChange(channelOf(note), (block + note * 16) % 128));
+        }
+        ++block;
+        host.render();
+    }
+    reportRealTimeFactor(state);
+}
+
 void registerFor(const std::string& name, HostedPlugin* plugin)
 {
+    benchmark::RegisterBenchmark((name + "/expression/ordinary").c_str(), expressiveNotes, plugin, false);
+    benchmark::RegisterBenchmark((name + "/expression/mpe").c_str(), expressiveNotes, plugin, true);
     benchmark::RegisterBenchmark((name + "/chords").c_str(), chords, plugin);
     benchmark::RegisterBenchmark((name + "/idle").c_str(), idle, plugin);
     benchmark::RegisterBenchmark((name + "/voices").c_str(), heldNotes, plugin)->Arg(1)->Arg(2)->Arg(4)->Arg(8);

@@ -17,6 +17,7 @@ constexpr float noteStartLevel = 0.0002f;
 constexpr int neutralVelocity = 64;
 constexpr int fixedVelocity = 80;
 constexpr int maxSegmentLength = 32;
+constexpr float cutoffSmoothing = 0.005f; // per control tick
 
 float value(const Param::Values& values, Param::Index index) noexcept
 {
@@ -171,29 +172,32 @@ float SynthEngine::cutoffKeyFactor(float period, int velocity) const noexcept
     return std::exp(static_cast<float>(velocity - neutralVelocity) * velocityAmount) * sampleRate / (period * pi);
 }
 
-void SynthEngine::noteOn(int note, int velocity) noexcept
+void SynthEngine::noteOn(int note, int velocity, int channel) noexcept
 {
     if (!keyboardTuning.isMapped(note))
         return;
 
     const int v = velocityOff ? fixedVelocity : velocity;
+    const int noteChannel = expression.noteChannel(channel);
     if (voiceCount == 1 && voices[0].note > 0)
     {
-        legatoNoteOn(note, v);
+        legatoNoteOn(note, v, noteChannel);
         return;
     }
 
-    const int k = voiceCount == 1 ? 0 : pickVoice(note);
-    startNote(voices[static_cast<std::size_t>(k)], k, note, v);
+    const int k = voiceCount == 1 ? 0 : pickVoice(note, noteChannel);
+    startNote(voices[static_cast<std::size_t>(k)], k, note, v, noteChannel);
 }
 
-// A key already sounding is retriggered on its own voice; otherwise the quietest voice
+// A note already sounding is retriggered on its own voice; otherwise the quietest voice
 // that is not attacking, the lower index winning ties, and voice 0 when all attack.
-int SynthEngine::pickVoice(int note) const noexcept
+int SynthEngine::pickVoice(int note, int channel) const noexcept
 {
     const auto notAttacking = [](const Voice& voice) { return voice.ampEnvelope.target < envelopeAttackTarget; };
+    const auto playsNote = [note, channel](const Voice& voice)
+    { return voice.note == note && voice.channel == channel; };
 
-    if (voices[0].note == note)
+    if (playsNote(voices[0]))
         return 0;
 
     int best = 0;
@@ -202,7 +206,7 @@ int SynthEngine::pickVoice(int note) const noexcept
     for (int j = 1; j < numVoices; ++j)
     {
         const Voice& voice = voices[static_cast<std::size_t>(j)];
-        if (voice.note == note)
+        if (playsNote(voice))
             return j;
         if (bestScore > voice.ampEnvelope.level && notAttacking(voice))
         {
@@ -225,7 +229,7 @@ float SynthEngine::glideDistance(int note) const noexcept
     return 0.0f;
 }
 
-void SynthEngine::startNote(Voice& voice, int voiceIndex, int note, int velocity) noexcept
+void SynthEngine::startNote(Voice& voice, int voiceIndex, int note, int velocity, int channel) noexcept
 {
     const float period = notePeriod(note, voiceIndex);
     voice.targetPeriod = period;
@@ -234,6 +238,8 @@ void SynthEngine::startNote(Voice& voice, int voiceIndex, int note, int velocity
     lastNote = note;
     voice.note = note;
     panVoice(voice, note);
+    expression.noteStarted(note);
+    takeNoteExpression(voice, channel);
 
     setBankAmplitude(voice.bank, static_cast<float>(velocity) * noteGain);
     voice.osc2.amplitude = meanAmplitude(voice.bank) * osc2Mix;
@@ -260,10 +266,10 @@ void SynthEngine::rephaseOsc2(Voice& voice) noexcept
 
 // Mono with a key down: the new note takes over voice 0 without a new attack and the
 // earlier notes move one place down the stack in voices 1 to 7.
-void SynthEngine::legatoNoteOn(int note, int velocity) noexcept
+void SynthEngine::legatoNoteOn(int note, int velocity, int channel) noexcept
 {
     pushMonoStack();
-    moveMonoVoice(note, velocity);
+    moveMonoVoice(note, velocity, channel);
 }
 
 void SynthEngine::pushMonoStack() noexcept
@@ -272,10 +278,11 @@ void SynthEngine::pushMonoStack() noexcept
     {
         releaseVoice(voices[k]);
         voices[k].note = voices[k - 1].note;
+        voices[k].channel = voices[k - 1].channel;
     }
 }
 
-void SynthEngine::moveMonoVoice(int note, int velocity) noexcept
+void SynthEngine::moveMonoVoice(int note, int velocity, int channel) noexcept
 {
     Voice& voice = voices[0];
     const float period = notePeriod(note, 0);
@@ -286,16 +293,35 @@ void SynthEngine::moveMonoVoice(int note, int velocity) noexcept
     voice.ampEnvelope.level += noteStartLevel;
     voice.note = note;
     panVoice(voice, note);
+    takeNoteExpression(voice, channel);
 }
 
-void SynthEngine::noteOff(int note) noexcept
+// A note takes its channel's expression at once: the bend at the next render call, the
+// cutoff term without smoothing.
+void SynthEngine::takeNoteExpression(Voice& voice, int channel) noexcept
 {
-    if (voiceCount == 1 && note == voices[0].note)
+    voice.channel = channel;
+    voice.noteCutoff = expression.hasNoteTerms() ? noteCutoffTarget(voice, lfoValue(lfoShape, lfoPhase)) : 0.0f;
+}
+
+float SynthEngine::noteCutoffTarget(const Voice& voice, float lfo) const noexcept
+{
+    return expression.noteCutoffTerm(voice.channel, voice.note, pressureLfoAmount, cutoffCCOffset, lfo);
+}
+
+void SynthEngine::noteOff(int note, int channel) noexcept
+{
+    const int noteChannel = expression.noteChannel(channel);
+    // Notes held by the pedal are released whatever their channel.
+    const auto playsNote = [note, noteChannel](const Voice& voice)
+    { return voice.note == note && (note < 0 || voice.channel == noteChannel); };
+
+    if (voiceCount == 1 && playsNote(voices[0]))
         fallBackToHeldNote();
 
     for (auto& voice : voices)
     {
-        if (voice.note != note)
+        if (!playsNote(voice))
             continue;
         if (sustainPedal)
         {
@@ -319,7 +345,7 @@ void SynthEngine::fallBackToHeldNote() noexcept
         {
             const int heldNote = voices[j].note;
             voices[j].note = 0;
-            moveMonoVoice(heldNote, neutralVelocity);
+            moveMonoVoice(heldNote, neutralVelocity, voices[j].channel);
             return;
         }
     }
@@ -328,9 +354,16 @@ void SynthEngine::fallBackToHeldNote() noexcept
 //==============================================================================
 // Controllers
 
-void SynthEngine::controller(int number, int value) noexcept
+void SynthEngine::controller(int number, int value, int channel) noexcept
 {
     value = std::clamp(value, 0, 127);
+    switch (expression.controller(channel, number, value))
+    {
+        case NoteExpression::Use::ownNotes: return;
+        case NoteExpression::Use::layoutChanged: releaseAllNotes(); break;
+        case NoteExpression::Use::everyNote: break;
+    }
+
     switch (number)
     {
         case 1: modWheelVibrato = static_cast<float>(value * value) * 0.000005f; break;
@@ -339,8 +372,8 @@ void SynthEngine::controller(int number, int value) noexcept
             if (!sustainPedal)
                 noteOff(-1);
             break;
-        case 74: cutoffCCOffset = static_cast<float>(value) * 0.02f; break;
-        case 75: cutoffCCOffset = static_cast<float>(value) * -0.03f; break;
+        case 74:
+        case 75: cutoffCCOffset = NoteExpression::cutoffOffset(number, value); break;
         default:
             if (number >= 120)
                 allNotesOff();
@@ -364,16 +397,43 @@ void SynthEngine::resetVoices() noexcept
     filters.reset();
 }
 
-void SynthEngine::channelPressure(int value) noexcept
+void SynthEngine::channelPressure(int value, int channel) noexcept
 {
     value = std::clamp(value, 0, 127);
-    pressureLfoAmount = static_cast<float>(value * value) * 0.0001f;
+    if (!expression.channelPressure(channel, value))
+        pressureLfoAmount = NoteExpression::pressureAmount(value);
 }
 
-void SynthEngine::pitchBend(int value) noexcept
+void SynthEngine::pitchBend(int value, int channel) noexcept
 {
     value = std::clamp(value, -8192, 8191);
-    pitchBendFactor = std::exp(static_cast<float>(value) * -0.000014102f);
+    if (!expression.pitchBend(channel, value))
+        pitchBendFactor = std::exp(expression.masterBendExponent(value));
+}
+
+void SynthEngine::keyPressure(int note, int value) noexcept
+{
+    expression.keyPressure(note, std::clamp(value, 0, 127));
+}
+
+void SynthEngine::setMpeSettings(const MpeSettings& settings) noexcept
+{
+    if (expression.setSettings(settings))
+        releaseAllNotes();
+}
+
+// Every note into its release, the pedal's included, and known by its key alone.
+void SynthEngine::releaseAllNotes() noexcept
+{
+    for (auto& voice : voices)
+    {
+        if (voice.note != 0)
+            releaseVoice(voice);
+        voice.note = 0;
+        voice.channel = NoteExpression::sharedChannel;
+        if (!expression.hasNoteTerms())
+            voice.noteCutoff = 0.0f;
+    }
 }
 
 //==============================================================================
@@ -382,6 +442,7 @@ void SynthEngine::pitchBend(int value) noexcept
 void SynthEngine::reset(float outputGainValue) noexcept
 {
     resetVoices();
+    expression.resetControllers();
     pitchBendFactor = 1.0f;
     sustainPedal = false;
 
@@ -420,7 +481,7 @@ void SynthEngine::seedNoise(juce::int64 seed) noexcept
 
 void SynthEngine::retune(Voice& voice) noexcept
 {
-    tuneBank(voice.bank, voice.period * pitchBendFactor);
+    tuneBank(voice.bank, voice.period * voice.pitchBendFactor);
     tuneOscillator(voice.osc2, meanPeriod(voice.bank) * osc2Ratio);
 }
 
@@ -479,8 +540,9 @@ float SynthEngine::advanceLfo(bool valueNeeded) noexcept
 
 float SynthEngine::filterCutoff(const Voice& voice) const noexcept
 {
-    const float cutoff = std::exp(voice.filterEnvelope.level * voice.filterEnvAmount + smoothedCutoff) *
-                         voice.cutoffKeyFactor / voice.pitchBendFactor;
+    const float cutoff =
+        std::exp(voice.filterEnvelope.level * voice.filterEnvAmount + smoothedCutoff + voice.noteCutoff) *
+        voice.cutoffKeyFactor / voice.pitchBendFactor;
     return std::fmin(std::fmax(cutoff, 30.0f), 20000.0f); // NaN becomes 30 Hz
 }
 
@@ -503,7 +565,7 @@ void SynthEngine::controlTick(bool voicesMaySound) noexcept
     }
 
     const float cutoffTarget = (filterLfoAmount + pressureLfoAmount) * lfo + (cutoffBase + cutoffCCOffset);
-    smoothedCutoff = smoothedCutoff + (cutoffTarget - smoothedCutoff) * 0.005f;
+    smoothedCutoff = smoothedCutoff + (cutoffTarget - smoothedCutoff) * cutoffSmoothing;
 
     for (std::size_t i = 0; voicesMaySound && i < numVoices; ++i)
         if (isActive(voices[i]))
@@ -518,6 +580,8 @@ void SynthEngine::updateVoiceAtTick(std::size_t index, float lfo) noexcept
     voice.drive = drive;
     glideStep(voice);
     envelopeStep(voice.filterEnvelope);
+    if (expression.hasNoteTerms())
+        voice.noteCutoff = voice.noteCutoff + (noteCutoffTarget(voice, lfo) - voice.noteCutoff) * cutoffSmoothing;
     filters.setCutoffFrequencyHz(lane, filterCutoff(voice));
     filters.setResonance(lane, filterResonance(voice));
     filters.setDrive(lane, std::clamp(drive * 0.5f, 1.0f, 10.0f));
@@ -589,10 +653,12 @@ std::uint32_t SynthEngine::startRenderCall() noexcept
         if (!isActive(voice))
             continue;
         sounding |= 1u << i;
+        voice.pitchBendFactor = voice.channel == NoteExpression::sharedChannel
+                                    ? pitchBendFactor
+                                    : expression.memberBendFactor(voice.channel);
         retune(voice);
         voice.glideCoef = glideCoef;
         voice.resonance = resonanceBase * resonanceCCFactor;
-        voice.pitchBendFactor = pitchBendFactor;
         voice.filterEnvAmount = filterEnvAmount;
     }
     return sounding;

@@ -21,12 +21,17 @@ public:
     // Recomputes every derived setting from plain parameter values.
     void applyParameters(const Param::Values& values, float hostSampleRate) noexcept;
 
-    void noteOn(int note, int velocity) noexcept;
-    // note -1 releases every voice held by the sustain pedal.
-    void noteOff(int note) noexcept;
-    void controller(int number, int value) noexcept;
-    void channelPressure(int value) noexcept;
-    void pitchBend(int value) noexcept;
+    // Channels are 0 to 15; outside the MPE zones the channel does not matter.
+    void noteOn(int note, int velocity, int channel = 0) noexcept;
+    // note -1 releases every voice held by the sustain pedal, whatever its channel.
+    void noteOff(int note, int channel = 0) noexcept;
+    void controller(int number, int value, int channel = 0) noexcept;
+    void channelPressure(int value, int channel = 0) noexcept;
+    void pitchBend(int value, int channel = 0) noexcept;
+    void keyPressure(int note, int value) noexcept;
+
+    // New zones let go of every note (a note's channel may change its meaning).
+    void setMpeSettings(const MpeSettings& settings) noexcept;
 
     // Resets voices and controller state; the output gain snaps to outputGainValue.
     void reset(float outputGainValue) noexcept;
@@ -101,17 +106,21 @@ public:
     int lastNote = 0;
     int activeFilterType = -1; // matches no filter type: the first control tick sets the filters up
     KeyboardTuning keyboardTuning = KeyboardTuning::standard(); // where notes get their pitch; unmapped keys are silent
+    NoteExpression expression;
 
 private:
     float notePeriod(int note, int voiceIndex) const noexcept;
-    int pickVoice(int note) const noexcept;
+    int pickVoice(int note, int channel) const noexcept;
     float glideDistance(int note) const noexcept;
     float cutoffKeyFactor(float period, int velocity) const noexcept;
-    void startNote(Voice& voice, int voiceIndex, int note, int velocity) noexcept;
-    void legatoNoteOn(int note, int velocity) noexcept;
+    void startNote(Voice& voice, int voiceIndex, int note, int velocity, int channel) noexcept;
+    void legatoNoteOn(int note, int velocity, int channel) noexcept;
     void pushMonoStack() noexcept;
     void fallBackToHeldNote() noexcept;
-    void moveMonoVoice(int note, int velocity) noexcept;
+    void moveMonoVoice(int note, int velocity, int channel) noexcept;
+    void takeNoteExpression(Voice& voice, int channel) noexcept;
+    float noteCutoffTarget(const Voice& voice, float lfo) const noexcept;
+    void releaseAllNotes() noexcept;
     void rephaseOsc2(Voice& voice) noexcept;
     void allNotesOff() noexcept;
 

@@ -32,6 +32,7 @@ void releaseVoice(Voice& voice) noexcept
 void resetVoice(Voice& voice) noexcept
 {
     voice.note = 0;
+    voice.noteCutoff = 0.0f;
     voice.panLeft = 0.707f;
     voice.panRight = 0.707f;
     resetBank(voice.bank);

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "engine/Envelope.h"
+#include "engine/NoteExpression.h"
 #include "engine/OscillatorBank.h"
 
 // One of the engine's eight voices. note: 0 free, -1 released while the sustain pedal
-// holds it (still sounding), above 0 the MIDI note it plays. Its ladder filter is the
-// engine's filter lane of the voice's index.
+// holds it (still sounding), above 0 the MIDI note it plays; channel: the MIDI channel
+// that knows the note (NoteExpression). Its ladder filter is the engine's filter lane of
+// the voice's index.
 struct Voice
 {
     int note = 0;
+    int channel = NoteExpression::sharedChannel;
     float period = 0.0f; // before pitch bend and vibrato; glides towards targetPeriod
     float panLeft = 0.707f;
     float panRight = 0.707f;
@@ -19,6 +22,7 @@ struct Voice
     float pitchBendFactor = 1.0f;
     float filterEnvAmount = 0.0f;
     float drive = 0.0f;
+    float noteCutoff = 0.0f; // the note's own smoothed part of the cutoff exponent (NoteExpression)
     OscillatorBank bank;
     Oscillator osc2;
     Envelope ampEnvelope;

@@ -12,6 +12,7 @@ constexpr int gap = 5;
 constexpr int repaintTimerIntervalMs = 100;
 constexpr int ticksPerWaveformRepaint = 3;
 constexpr int captionClearance = 100; // keeps the tuning caption clear of the version text
+constexpr int mpeCaptionWidth = 40;
 
 juce::String id(Param::Index index)
 {
@@ -76,7 +77,7 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
       octaveAttachment(owner.apvts, id(Param::octave), octaveKnob.slider),
       tuningAttachment(owner.apvts, id(Param::tuning), tuningKnob.slider),
       driveAmountAttachment(owner.apvts, id(Param::driveAmount), driveAmountKnob.slider),
-      tuningMenu(owner.microtuning, editorMenu, mainContainer)
+      tuningMenu(owner.microtuning, editorMenu, mainContainer), mpeMenu(owner.mpe)
 {
     startTimer(repaintTimerIntervalMs);
 
@@ -91,11 +92,14 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
     presetPanel.presetList.setLookAndFeel(&lookAndFeelPresetList);
     presetContainer.addAndMakeVisible(presetPanel);
     presetContainer.addChildComponent(tuningMenu.caption);
+    presetContainer.addChildComponent(mpeMenu.caption);
+    mpeMenu.onCaptionShown = [this] { layOutCaptions(); };
     mainContainer.addAndMakeVisible(presetContainer);
 
     layOutContainers();
     attachControlMenus();
     editorMenu.addSection([this](juce::PopupMenu& menu) { addMidiMappingsSection(menu, audioProcessor.midiLearn); });
+    editorMenu.addSection([this](juce::PopupMenu& menu) { mpeMenu.addItems(menu); });
 
     setResizeLimits(designWidth / 2, designHeight / 2, designWidth * 4, designHeight * 4);
     setResizable(true, hostType.isGarageBand() || hostType.isLogic());
@@ -275,7 +279,17 @@ void NuboAudioProcessorEditor::resized()
     octaveKnob.setBounds(50, 140, 100, 120);
     tuningKnob.setBounds(340, 140, 100, 120);
     driveAmountKnob.setBounds(driveAmountKnob.defaultBounds.withPosition(145, 5));
-    tuningMenu.caption.setBounds(0, 0, presetPanel.getWidth() - captionClearance, PresetPanel::versionLineHeight);
+    layOutCaptions();
+}
+
+// The tuning caption takes the top line up to the version text; while MPE is on, its
+// caption takes the line's right end.
+void NuboAudioProcessorEditor::layOutCaptions()
+{
+    auto line = juce::Rectangle<int>(0, 0, presetPanel.getWidth() - captionClearance, PresetPanel::versionLineHeight);
+    if (mpeMenu.caption.isVisible())
+        mpeMenu.caption.setBounds(line.removeFromRight(mpeCaptionWidth));
+    tuningMenu.caption.setBounds(line);
 }
 
 // Every third tick (300 ms) looks at the newest output and repaints the oscilloscope's

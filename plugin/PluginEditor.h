@@ -6,6 +6,7 @@
 #include "ui/LookAndFeel.h"
 #include "ui/LookAndFeelDetent.h"
 #include "ui/LookAndFeelPresetList.h"
+#include "ui/MpeMenu.h"
 #include "ui/PresetPanel.h"
 #include "ui/RotaryKnob.h"
 #include "ui/ToggleButton.h"
@@ -55,6 +56,7 @@ public:
 private:
     void timerCallback() override;
     void layOutContainers();
+    void layOutCaptions();
     void addControls(Container& container, std::initializer_list<juce::Component*> controls);
     void attachControlMenus();
 
@@ -135,6 +137,7 @@ public:
 
     EditorMenu editorMenu{ mainContainer };
     TuningMenu tuningMenu;
+    MpeMenu mpeMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessorEditor)
 };

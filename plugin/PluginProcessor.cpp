@@ -83,6 +83,8 @@ void NuboAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     refreshEngineIfNeeded();
     if (const auto* tuning = microtuning.takeChangedTuning())
         engine.keyboardTuning = *tuning;
+    if (const auto settings = mpe.takeRequestedSettings())
+        engine.setMpeSettings(*settings);
     // Without MIDI nothing starts a note or moves a parameter within the block.
     const bool silentBlock = midi.isEmpty() && engine.rendersSilence();
 
@@ -91,6 +93,7 @@ void NuboAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         [&](const juce::MidiMessageMetadata& event) { handleMidiEvent(event); });
 
     midi.clear();
+    mpe.publish(engine.expression.getSettings());
     outputHistory.write(buffer, silentBlock);
 }
 
@@ -145,6 +148,7 @@ void NuboAudioProcessor::handleMidiEvent(const juce::MidiMessageMetadata& event)
     const int data1 = event.numBytes > 1 ? event.data[1] : 0;
     const int data2 = event.numBytes > 2 ? event.data[2] : 0;
     const int kind = status >> 4;
+    const int channel = status & 0x0F;
 
     if (kind == 0xB && data1 == 7)
         moveOutputLevel(data2);
@@ -153,20 +157,21 @@ void NuboAudioProcessor::handleMidiEvent(const juce::MidiMessageMetadata& event)
 
     switch (kind)
     {
-        case 0x8: engine.noteOff(data1 & 0x7F); break;
+        case 0x8: engine.noteOff(data1 & 0x7F, channel); break;
         case 0x9:
             if ((data2 & 0x7F) == 0)
-                engine.noteOff(data1 & 0x7F);
+                engine.noteOff(data1 & 0x7F, channel);
             else
-                engine.noteOn(data1 & 0x7F, data2 & 0x7F);
+                engine.noteOn(data1 & 0x7F, data2 & 0x7F, channel);
             break;
+        case 0xA: engine.keyPressure(data1 & 0x7F, data2); break;
         case 0xB:
-            engine.controller(data1, data2);
+            engine.controller(data1, data2, channel);
             if (midiLearn.handleController(data1, data2))
                 refreshEngine();
             break;
-        case 0xD: engine.channelPressure(data1); break;
-        case 0xE: engine.pitchBend(data1 + 128 * data2 - 8192); break;
+        case 0xD: engine.channelPressure(data1, channel); break;
+        case 0xE: engine.pitchBend(data1 + 128 * data2 - 8192, channel); break;
         default: break;
     }
 }

@@ -4,6 +4,7 @@
 #include "parameters/ParameterLayout.h"
 #include "plugin/Microtuning.h"
 #include "plugin/MidiLearn.h"
+#include "plugin/MpeConfiguration.h"
 #include "plugin/OutputHistory.h"
 #include "plugin/UnknownStateParts.h"
 #include "presets/Preset.h"
@@ -60,6 +61,7 @@ public:
     SynthEngine engine;
     MidiLearn midiLearn{ apvts };
     Microtuning microtuning;
+    MpeConfiguration mpe;
 
 private:
     // A parameter as the audio thread reads it: exactly one of the two is set.
@@ -85,7 +87,7 @@ private:
     std::array<CachedParameter, Param::count> parameters;
     juce::AudioParameterFloat* outputLevelParam = nullptr;
     // The saved state's optional parts after the parameters, in saving order.
-    std::vector<StatePart*> stateParts{ &midiLearn, &microtuning };
+    std::vector<StatePart*> stateParts{ &midiLearn, &microtuning, &mpe };
     UnknownStateParts unknownStateParts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessor)

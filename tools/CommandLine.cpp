@@ -122,6 +122,9 @@ void checkConsistency(const RenderOptions& options, bool outputGiven)
         failUsage("no input: give a MIDI file or --demo");
     if (options.snapshotScale && options.snapshotFile == juce::File())
         failUsage("--scale applies to --snapshot only");
+    if (options.bendRange && *options.bendRange > 24.0 && !options.mpe)
+        failUsage("--bend-range: " + formatNumber(*options.bendRange) +
+                  " is out of range (0 to 24 semitones; up to 96 with --mpe)");
     const bool anything = options.wantsRender() || options.listPresets || options.listParameters ||
                           options.stateFile != juce::File() || options.snapshotFile != juce::File();
     if (!anything)
@@ -151,6 +154,8 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
             options.scaleFile = fileArgument(reader.valueFor(option));
         else if (option == "--kbm")
             options.keyboardMapFile = fileArgument(reader.valueFor(option));
+        else if (option == "--bend-range")
+            options.bendRange = numberInRange(option, reader.valueFor(option), 0.0, 96.0, "semitones");
         else if (option == "--map-cc")
             options.controllerMappings.add(mappingArgument(reader.valueFor(option)));
         else if (option == "-r" || option == "--sample-rate")
@@ -180,6 +185,11 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
         {
             reader.expectNoValue(option);
             options.demo = true;
+        }
+        else if (option == "--mpe")
+        {
+            reader.expectNoValue(option);
+            options.mpe = true;
         }
         else if (option == "--list-presets")
         {
@@ -232,6 +242,11 @@ Sound:
                            name (see --list-parameters); may be repeated
       --scl FILE.scl       play in the tuning of a Scala scale file
       --kbm FILE.kbm       place the scale on the keys with a Scala keyboard mapping
+      --mpe                play MPE: the lower zone, channel 1 the master and 2 to 16
+                           the notes' own (as if the file began with a configuration
+                           message); a file's own configuration message also works
+      --bend-range N       the pitch-bend range in semitones, 0 to 24 (96 with --mpe),
+                           for files that do not set it with RPN 0 (default 2)
       --map-cc CC=ID       let MIDI controller CC (0 to 119 except the fixed 1, 7, 64,
                            71, 74 and 75) move parameter ID, as MIDI learn does; may be
                            repeated; --save-state keeps the mappings

@@ -18,6 +18,8 @@ struct RenderOptions
     juce::StringArray controllerMappings; // "CC=parameterId", in command-line order
     juce::File scaleFile;                 // Scala .scl, none by default
     juce::File keyboardMapFile;           // Scala .kbm, none by default
+    bool mpe = false;                     // the lower MPE zone of 15 channels
+    std::optional<double> bendRange;      // semitones: the master pitch-bend range
 
     double sampleRate = 48000.0;
     int bitsPerSample = 24; // 16, 24, or 32 for float

@@ -17,22 +17,26 @@ void sortPerformance(Performance& performance)
 void releaseHangingNotes(Performance& performance)
 {
     constexpr int sustainPedal = 64;
-    std::array<bool, 128> held{};
+    // Per channel and key: an MPE note is released on its own channel.
+    std::array<std::array<bool, 128>, 16> held{};
+    const auto heldNote = [&held](const juce::MidiMessage& message) -> bool&
+    { return held[static_cast<size_t>(message.getChannel() - 1)][static_cast<size_t>(message.getNoteNumber())]; };
     bool pedalDown = false;
     for (const auto& message : performance)
     {
         if (message.isNoteOn())
-            held[static_cast<size_t>(message.getNoteNumber())] = true;
+            heldNote(message) = true;
         else if (message.isNoteOff())
-            held[static_cast<size_t>(message.getNoteNumber())] = false;
+            heldNote(message) = false;
         else if (message.isControllerOfType(sustainPedal))
             pedalDown = message.getControllerValue() >= 64;
     }
 
     const double end = lastEventTime(performance);
-    for (int note = 0; note < 128; ++note)
-        if (held[static_cast<size_t>(note)])
-            performance.push_back(juce::MidiMessage::noteOff(1, note).withTimeStamp(end));
+    for (int channel = 1; channel <= 16; ++channel)
+        for (int note = 0; note < 128; ++note)
+            if (held[static_cast<size_t>(channel - 1)][static_cast<size_t>(note)])
+                performance.push_back(juce::MidiMessage::noteOff(channel, note).withTimeStamp(end));
     if (pedalDown)
         performance.push_back(juce::MidiMessage::controllerEvent(1, sustainPedal, 0).withTimeStamp(end));
 }

@@ -15,7 +15,7 @@ void sortPerformance(Performance& performance);
 
 // Appends, at the time of the last message, a note-off for every note still on and a
 // sustain pedal release if the pedal is still down, as a host does when its transport
-// stops; channels are ignored, as the plug-in ignores them.
+// stops; each note-off on the note's own channel, so that MPE notes end too.
 void releaseHangingNotes(Performance& performance);
 
 // The time of the last message in seconds (0 for none).

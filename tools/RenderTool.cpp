@@ -8,6 +8,7 @@
 #include "tools/EditorSnapshot.h"
 #include "tools/LevelMeter.h"
 #include "tools/MidiFileInput.h"
+#include "tools/MpeOptions.h"
 #include "tools/OfflineRenderer.h"
 #include "tools/ParameterListing.h"
 #include "tools/ParameterOverrides.h"
@@ -155,6 +156,7 @@ void run(const RenderOptions& options, ToolConsole& console)
     selectPreset(processor, options.preset);
     applyParameterOverrides(processor, options.overrides);
     loadTuningFiles(processor, options.scaleFile, options.keyboardMapFile);
+    applyMpeOptions(processor, options.mpe, options.bendRange);
     applyControllerMappings(processor, options.controllerMappings);
     const auto performance = options.wantsRender() ? loadPerformance(options) : Performance{};
 

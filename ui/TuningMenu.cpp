@@ -1,11 +1,9 @@
 #include "ui/TuningMenu.h"
 
-#include "ui/Palette.h"
+#include "ui/Captions.h"
 
 namespace
 {
-constexpr float captionFontHeight = 15.0f;
-
 juce::String captionText(const juce::String& scaleFile, const juce::String& mapFile)
 {
     if (mapFile.isEmpty())
@@ -19,10 +17,7 @@ juce::String captionText(const juce::String& scaleFile, const juce::String& mapF
 TuningMenu::TuningMenu(Microtuning& tuning, EditorMenu& menu, juce::Component& canvas)
     : microtuning(tuning), dialogOrigin(canvas)
 {
-    caption.setFont(captionFontHeight);
-    caption.setColour(juce::Label::textColourId, Palette::caption);
-    caption.setJustificationType(juce::Justification::centredLeft);
-    caption.setInterceptsMouseClicks(false, false);
+    styleTopLineCaption(caption, juce::Justification::centredLeft);
 
     menu.addSection([this](juce::PopupMenu& items) { addItems(items); });
     microtuning.addChangeListener(this);

@@ -1,8 +1,15 @@
--- Nubo in Debian's Ardour, headless (run by ardour-check.sh through ardour7-lua): both
--- formats are found; the LV2 lists the ten factory presets by name and applies one; the
--- VST3's parameters are automatable; a saved session brings back the applied preset, a
--- parameter value and its automation. Prints "check: ..." lines; "FAILED" marks a fault.
+-- Nubo in Debian's Ardour, headless on its dummy audio backend (run by ardour-check.sh
+-- through ardour7-lua), reached the way Ardour's users reach it: both formats are found;
+-- both list the ten factory presets by name and the LV2 applies one; both formats offer their
+-- 29 parameters as automation controls (Ardour's automatable parameters of the plug-in);
+-- a step written on Filter Freq changes the sound, recorded in real time into an audio
+-- track, at the step; a saved session brings back the applied preset, a parameter value
+-- and the automation. Prints "check: ..." lines and the measured figures; "FAILED" marks
+-- a fault.
 local session_folder, session_name = os.getenv("NUBO_SESSION_FOLDER"), "nubo"
+local rate = 48000
+local step_at = rate -- the Filter Freq step, one second into the session
+local step_from, step_to = 0.15, 0.85 -- Filter Freq before and after it, as parts of its range
 local failures = 0
 
 function say(...)
@@ -35,17 +42,20 @@ function instrument(track_name)
     return processor, processor:to_insert():plugin(0)
 end
 
--- The plug-in's automatable input controls, by label.
-function automatable_controls(processor, plugin)
-    local controls = {}
-    for index = 0, plugin:parameter_count() - 1 do
-        if plugin:parameter_is_control(index) and plugin:parameter_is_input(index) then
-            local control = processor:to_automatable():automation_control(
-                Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, index), false)
-            if not control:isnil() then controls[plugin:parameter_label(index)] = control end
+-- The plug-in's automation controls as Ardour offers them to its users (its automatable
+-- parameters: plug-in ports and LV2 properties alike), by the label Ardour shows, and
+-- those of them that are LV2 properties (Ardour's parameter type 8).
+function automation_controls(processor)
+    local controls, properties = {}, {}
+    local automatable = processor:to_automatable()
+    for parameter in automatable:all_automatable_params():iter() do
+        local control = automatable:automation_control(parameter, false)
+        if not control:isnil() then
+            controls[control:desc().label] = control
+            if parameter:type() == 8 then properties[#properties + 1] = control end
         end
     end
-    return controls
+    return controls, properties
 end
 
 function count(table)
@@ -54,34 +64,188 @@ function count(table)
     return n
 end
 
+-- A control's value at a part of its range, in the units Ardour keeps for it.
+function value_at(control, part)
+    local range = control:desc()
+    return range.lower + part * (range.upper - range.lower)
+end
+
+-- Filter Freq low until the step, high from it on, played back from the automation
+-- (a list of two points that holds each value until the next point).
+function write_step(control)
+    local list = control:alist()
+    list:set_interpolation(Evoral.InterpolationStyle.Discrete)
+    list:add(Temporal.timepos_t(0), value_at(control, step_from), false, false)
+    list:add(Temporal.timepos_t(step_at), value_at(control, step_to), false, false)
+    control:set_automation_state(ARDOUR.AutoState.Play)
+end
+
+function has_step(control)
+    local list = control:alist()
+    local function at(sample) return list:eval(Temporal.timepos_t(sample)) end
+    return list:size() == 2 and control:automation_state() == ARDOUR.AutoState.Play and
+        math.abs(at(step_at - rate / 4) - value_at(control, step_from)) < 1e-3 and
+        math.abs(at(step_at + rate / 4) - value_at(control, step_to)) < 1e-3
+end
+
+-- An audio track that records the instrument track's output.
+function add_take(name, source)
+    local take = Session:new_audio_track(2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+        ARDOUR.TrackMode.Normal, true):front()
+    take:input():disconnect_all(nil)
+    for channel = 0, 1 do take:input():audio(channel):connect(source:output():audio(channel):name()) end
+    take:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+    return take
+end
+
+-- A held note played into the track's MIDI input, as from a keyboard.
+function play_note(track)
+    local parser = ARDOUR.RawMidiParser()
+    for _, byte in ipairs({ 0x90, 48, 100 }) do
+        if parser:process_byte(byte) then
+            track:to_track():to_midi_track():write_immediate_event(Evoral.EventType.MIDI_EVENT,
+                parser:buffer_size(), parser:midi_buffer())
+        end
+    end
+end
+
+function wait_for(condition, seconds)
+    for _ = 1, seconds * 100 do
+        if condition() then return true end
+        ARDOUR.LuaAPI.usleep(10000)
+    end
+    return condition()
+end
+
+-- Records in real time from the session's start until 0.7 s after the step,
+-- with a note held on each instrument from shortly after the start.
+function record(instruments)
+    Session:maybe_enable_record(false)
+    Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+    local rolled = wait_for(function() return Session:transport_rolling() end, 5)
+    for _, track in ipairs(instruments) do play_note(track) end
+    local reached = wait_for(function() return Session:transport_sample() > step_at + rate * 7 / 10 end, 10)
+    Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+    wait_for(function() return not Session:transport_rolling() end, 5)
+    check("the session rolled and recorded past the step", rolled and reached)
+end
+
+-- The first channel of what the take recorded, by session sample (1-based table).
+function recording(take)
+    local samples = {}
+    -- Ardour turns the capture into a region shortly after the transport stops.
+    wait_for(function() return take:playlist():region_list():size() > 0 end, 5)
+    local regions = take:playlist():region_list()
+    if regions:size() ~= 1 then return samples end
+    local region
+    for each in regions:iter() do region = each:to_audioregion() end
+    local readable, memory = region:to_readable(), ARDOUR.DSP.DspShm(8192)
+    local start, position = region:position():samples(), 0
+    repeat
+        local read = readable:read(memory:to_float(0), position, 8192, 0)
+        local data = memory:to_float(0):array()
+        for i = 1, read do samples[start + position + i] = data[i] end
+        position = position + read
+    until read < 8192
+    return samples
+end
+
+-- The sound's level (RMS) between two session samples.
+function level(samples, from, to)
+    local sum = 0
+    for i = from + 1, to do sum = sum + (samples[i] or 0) ^ 2 end
+    return math.sqrt(sum / (to - from))
+end
+
+function decibels(value) return 20 * math.log(math.max(value, 1e-9), 10) end
+
+-- Where the sound starts to open up: the end of the first 256-sample window 12 dB above
+-- the level before the step, in milliseconds from the step.
+function step_heard_at(samples, before)
+    for from = step_at - rate / 10, step_at + rate * 6 / 10, 256 do
+        if level(samples, from, from + 256) > 4 * before then return (from + 256 - step_at) * 1000 / rate end
+    end
+    return nil
+end
+
+-- Does the recorded sound follow the step? The filter nearly closed until the step, open
+-- after it (the instrument glides its cutoff to a new value, so the sound opens over a
+-- few hundred milliseconds). Prints what was measured.
+function check_step_heard(format, take)
+    local samples = recording(take)
+    local before = level(samples, step_at - rate * 3 / 10, step_at - rate / 50)
+    local after = level(samples, step_at + rate * 4 / 10, step_at + rate * 6 / 10)
+    local heard = step_heard_at(samples, before)
+    say(string.format("%s Filter Freq step: %.1f dBFS before, %.1f dBFS after; the sound starts to open %s",
+        format, decibels(before), decibels(after),
+        heard and string.format("%.1f ms after the step", heard) or "nowhere near the step"))
+    check("the " .. format .. "'s recorded sound opens up at the Filter Freq step",
+        after > 0.01 and after > 10 * before and heard ~= nil and heard > 0)
+end
+
 AudioEngine:set_backend("None (Dummy)", "", "")
-create_session(session_folder, session_name, 48000)
+create_session(session_folder, session_name, rate)
 local plugins = nubo_plugins()
 check("Ardour finds the LV2", plugins.LV2 ~= nil)
 check("Ardour finds the VST3", plugins.VST3 ~= nil)
 
--- LV2: the factory presets in Ardour's preset list, and one applied.
-local labels = {}
-for preset in plugins.LV2:get_presets():iter() do labels[#labels + 1] = preset.label end
-table.sort(labels)
-say("LV2 presets: " .. table.concat(labels, ", "))
-check("the LV2 lists ten presets, none of them blank", #labels == 10 and labels[1] ~= "")
+-- Both formats: the factory presets in Ardour's preset list.
+for _, format in ipairs({ "LV2", "VST3" }) do
+    local labels = {}
+    for preset in plugins[format]:get_presets():iter() do labels[#labels + 1] = preset.label end
+    table.sort(labels)
+    say(format .. " presets: " .. table.concat(labels, ", "))
+    check("the " .. format .. " lists ten presets, none of them blank", #labels == 10 and labels[1] ~= "")
+end
+
+-- LV2: one preset applied.
 local lv2_processor, lv2 = instrument(add_track("Nubo LV2", plugins.LV2):name())
 check("the LV2 takes MIDI", lv2_processor:to_insert():natural_input_streams():n_midi() == 1)
-check("the LV2 applies \"Brassy\"", lv2:load_preset(lv2:preset_by_label("Brassy")))
-say("LV2 automatable controls: " .. count(automatable_controls(lv2_processor, lv2)))
 
--- VST3: its parameters are automation lanes; one gets a value and an automation curve.
-local vst3_processor, vst3 = instrument(add_track("Nubo VST3", plugins.VST3):name())
+-- LV2: its parameters as automation controls, as Ardour reads them from the bundle, and
+-- what they show when the plug-in changes its values itself (here by a preset).
+local lv2_controls, lv2_properties = automation_controls(lv2_processor)
+say("LV2 automation controls: " .. count(lv2_controls) .. ", of them LV2 properties: " .. #lv2_properties)
+local shown, nonzero = {}, 0
+for i, control in ipairs(lv2_properties) do
+    shown[i] = control:get_value()
+    if shown[i] ~= 0 then nonzero = nonzero + 1 end
+end
+check("the LV2's controls read 0 at first, not the plug-in's values", nonzero == 0)
+check("the LV2 applies \"Brassy\"", lv2:load_preset(lv2:preset_by_label("Brassy")))
+local followed = 0
+for i, control in ipairs(lv2_properties) do
+    if control:get_value() ~= shown[i] then followed = followed + 1 end
+end
+say("LV2 controls that follow the applied preset: " .. followed)
+check("the LV2's 29 parameters are automation controls (LV2 properties)", #lv2_properties == 29)
+check("the LV2's Filter Freq control has the range 0 to 100 and the default 100",
+    lv2_controls["Filter Freq"]:desc().lower == 0 and lv2_controls["Filter Freq"]:desc().upper == 100 and
+    lv2_controls["Filter Freq"]:desc().normal == 100)
+check("the LV2's Osc Tune control steps in whole semitones", lv2_controls["Osc Tune"]:desc().integer_step)
+local sliders = 0
+for _, label in ipairs({ "Polyphony", "Glide Mode", "LFO Waveforms", "Filter Type" }) do
+    local range = lv2_controls[label]:desc()
+    if not range.enumeration and range.integer_step and range.lower == 0 then sliders = sliders + 1 end
+end
+check("the LV2's four choices are whole-number sliders from 0, not lists of their options", sliders == 4)
+check("the LV2's controls do not follow the preset the plug-in applied", followed == 0)
+
+-- Both formats: a Filter Freq step written as automation, heard in a real-time recording.
+local lv2_automated = add_track("Nubo LV2 automated", plugins.LV2)
+write_step(automation_controls(lv2_automated:nth_plugin(0))["Filter Freq"])
+local vst3_track = add_track("Nubo VST3", plugins.VST3)
+local vst3_processor, vst3 = instrument(vst3_track:name())
 check("the VST3 takes MIDI", vst3_processor:to_insert():natural_input_streams():n_midi() == 1)
-local vst3_controls = automatable_controls(vst3_processor, vst3)
-say("VST3 automatable controls: " .. count(vst3_controls))
-check("the VST3's 29 parameters (and its bypass) are automatable", count(vst3_controls) == 30)
+local vst3_controls = automation_controls(vst3_processor)
+say("VST3 automation controls: " .. count(vst3_controls))
+check("the VST3's 29 parameters (and its bypass) are automation controls", count(vst3_controls) == 30)
 vst3_controls["Filter Reso"]:set_value(0.75, PBD.GroupControlDisposition.NoGroup)
-local cutoff = vst3_controls["Filter Freq"]:alist()
-cutoff:add(Temporal.timepos_t(0), 0.2, false, true)
-cutoff:add(Temporal.timepos_t(48000), 0.9, false, true)
-vst3_controls["Filter Freq"]:set_automation_state(ARDOUR.AutoState.Play)
+write_step(vst3_controls["Filter Freq"])
+local lv2_take, vst3_take = add_take("Take LV2", lv2_automated), add_take("Take VST3", vst3_track)
+record({ lv2_automated, vst3_track })
+check_step_heard("LV2", lv2_take)
+check_step_heard("VST3", vst3_take)
 
 Session:save_state("", false, false, false, false, false)
 close_session()
@@ -90,13 +254,11 @@ close_session()
 load_session(session_folder, session_name)
 lv2_processor, lv2 = instrument("Nubo LV2")
 check("the reopened LV2 names its preset \"Brassy\"", lv2:last_preset().label == "Brassy")
-vst3_processor, vst3 = instrument("Nubo VST3")
-vst3_controls = automatable_controls(vst3_processor, vst3)
-check("the reopened VST3 keeps its Filter Reso",
-    math.abs(vst3_controls["Filter Reso"]:get_value() - 0.75) < 0.01)
-check("the reopened VST3 keeps its Filter Freq automation",
-    vst3_controls["Filter Freq"]:alist():size() == 2 and
-    vst3_controls["Filter Freq"]:automation_state() == ARDOUR.AutoState.Play)
+check("the reopened LV2 keeps its Filter Freq step",
+    has_step(automation_controls(Session:route_by_name("Nubo LV2 automated"):nth_plugin(0))["Filter Freq"]))
+vst3_controls = automation_controls(Session:route_by_name("Nubo VST3"):nth_plugin(0))
+check("the reopened VST3 keeps its Filter Reso", math.abs(vst3_controls["Filter Reso"]:get_value() - 0.75) < 0.01)
+check("the reopened VST3 keeps its Filter Freq step", has_step(vst3_controls["Filter Freq"]))
 close_session()
 
 say(failures == 0 and "all Ardour checks passed" or (failures .. " Ardour check(s) failed"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SynthEngine.h"
+#include "tests/support/PitchMeasurement.h"
 
 #include <cmath>
 #include <memory>
@@ -50,29 +51,6 @@ inline Stereo render(SynthEngine& engine, int numSamples, int blockSize = 256)
     return out;
 }
 
-// Mean frequency from the upward zero crossings after `skip` samples, each located by
-// linear interpolation.
-inline double measureFrequency(const std::vector<float>& samples, double rate, std::size_t skip)
-{
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (std::size_t i = skip + 1; i < samples.size(); ++i)
-    {
-        const float a = samples[i - 1], b = samples[i];
-        if (a < 0.0f && b >= 0.0f)
-        {
-            const double t = static_cast<double>(i - 1) + a / (a - b);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
-}
-
-inline double cents(double frequency, double reference)
-{
-    return 1200.0 * std::log2(frequency / reference);
-}
+using PitchMeasurement::cents;
+using PitchMeasurement::measureFrequency;
 } // namespace EngineTest

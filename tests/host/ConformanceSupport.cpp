@@ -1,6 +1,7 @@
 #include "tests/host/ConformanceSupport.h"
 
 #include "parameters/ParameterTable.h"
+#include "tests/host/HostedState.h"
 
 std::string formatTestName(const ::testing::TestParamInfo<HostedFormat>& format)
 {
@@ -70,4 +71,13 @@ juce::MemoryBlock saveState(juce::AudioPluginInstance& instance)
     juce::MemoryBlock state;
     instance.getStateInformation(state);
     return state;
+}
+
+std::unique_ptr<juce::XmlElement> heldParameters(HostedFormat format, juce::AudioPluginInstance& instance)
+{
+    const auto block = pluginStateIn(format, saveState(instance));
+    auto document = juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+    if (document == nullptr || document->getChildByName("Parameters") == nullptr)
+        return nullptr;
+    return std::make_unique<juce::XmlElement>(*document->getChildByName("Parameters"));
 }

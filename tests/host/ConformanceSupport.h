@@ -47,3 +47,7 @@ std::vector<juce::AudioProcessorParameter*> instrumentParameters(juce::AudioPlug
 
 // The instance's saved state through the host's own state call.
 juce::MemoryBlock saveState(juce::AudioPluginInstance& instance);
+
+// What the plug-in holds, read from the instance's saved state: its "Parameters" element
+// (each parameter's plain value by identifier), or null.
+std::unique_ptr<juce::XmlElement> heldParameters(HostedFormat format, juce::AudioPluginInstance& instance);

@@ -24,9 +24,9 @@ const ExpectedParameter ownParameters[] = {
     { "Filter Type", "LP" },
 };
 
-const juce::AudioProcessorParameter* findParameterNamed(const juce::AudioPluginInstance& instance, const char* name)
+juce::AudioProcessorParameter* findParameterNamed(juce::AudioPluginInstance& instance, const char* name)
 {
-    for (const auto* parameter : instance.getParameters())
+    for (auto* parameter : instance.getParameters())
         if (parameter->getName(100) == name)
             return parameter;
     return nullptr;
@@ -114,6 +114,39 @@ TEST(HostLoadLv2, DeclaresItsParametersInHostOrderAtTheirDefaults)
                 ? juce::StringArray::fromTokens(spec.choices, "|", "")[static_cast<int>(spec.defaultValue)]
                 : juce::String(spec.defaultValue);
         EXPECT_EQ(hosted->getCurrentValueAsText(), defaultText);
+    }
+}
+
+// A host that offers a choice's scale points (as a menu) sends the value of the point
+// picked, in a patch message. The host lists each choice's options in order, and the
+// value of each selects, in the plug-in, the option that the point's label names.
+TEST(HostLoadLv2, EveryChoiceScalePointSelectsTheOptionItsLabelNames)
+{
+    HostedPlugin plugin(HostedFormat::lv2);
+    juce::String error;
+    auto instance = plugin.createInstance(48000.0, 512, error);
+    ASSERT_NE(instance, nullptr) << error;
+    HostedSession session(*instance, 48000.0, 512);
+
+    for (const auto& spec : Param::table)
+    {
+        if (spec.kind != Param::Kind::Choice)
+            continue;
+        SCOPED_TRACE(spec.id);
+        auto* hosted = findParameterNamed(*instance, spec.name);
+        ASSERT_NE(hosted, nullptr);
+        const auto options = juce::StringArray::fromTokens(spec.choices, "|", "");
+        EXPECT_EQ(hosted->getAllValueStrings().joinIntoString("|").toStdString(), spec.choices);
+
+        for (int option = options.size(); --option >= 0;)
+        {
+            hosted->setValue(hosted->getValueForText(options[option]));
+            ASSERT_TRUE(session.render(512));
+            const auto held = heldParameters(HostedFormat::lv2, *instance);
+            const auto* value = held != nullptr ? held->getChildByAttribute("id", spec.id) : nullptr;
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->getDoubleAttribute("value"), option) << options[option];
+        }
     }
 }
 

@@ -5,7 +5,6 @@
 #include "parameters/ParameterTable.h"
 #include "presets/FactoryPresets.h"
 #include "tests/host/ConformanceSupport.h"
-#include "tests/host/HostedState.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +23,6 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance(HostedPlugin& plugin)
     auto instance = plugin.createInstance(48000.0, 512, error);
     EXPECT_NE(instance, nullptr) << error;
     return instance;
-}
-
-// What the plug-in holds, read from its saved state: the "Parameters" element.
-std::unique_ptr<juce::XmlElement> heldParameters(HostedFormat format, juce::AudioPluginInstance& instance)
-{
-    const auto block = pluginStateIn(format, saveState(instance));
-    auto document = juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
-    if (document == nullptr || document->getChildByName("Parameters") == nullptr)
-        return nullptr;
-    return std::make_unique<juce::XmlElement>(*document->getChildByName("Parameters"));
 }
 
 ::testing::AssertionResult holdsFactoryPreset(HostedFormat format, juce::AudioPluginInstance& instance,

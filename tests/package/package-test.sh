@@ -2,13 +2,15 @@
 # The Debian package: packs the built files with the project's CPack configuration (as
 # scripts/package does), inspects it with dpkg-deb (fields, dependencies, file list),
 # then, as root on a machine without Nubo's package, installs it with dpkg -i, loads the
-# installed VST3 and LV2 through the framework's hosting, checks the LV2 presets with
-# lilv, purges it, and checks that no file is left behind.
+# installed VST3 and LV2 through the framework's hosting, checks the LV2 presets and
+# parameter descriptions with lilv, purges it, and checks that no file is left behind.
 #
 # Usage: tests/package/package-test.sh <Release build folder> <nubo_host_tests program>
+#            <nubo_lilv_tests program>
 set -uo pipefail
 build=$(cd "$1" && pwd)
 host_tests=$2
+lilv_tests=$3
 # shellcheck source-path=SCRIPTDIR source=../support/shell-checks.sh
 source "$(dirname "$0")/../support/shell-checks.sh"
 
@@ -74,6 +76,8 @@ NUBO_HOSTED_VST3_BUNDLE=/usr/lib/vst3/Nubo.vst3 NUBO_HOSTED_LV2_BUNDLE=/usr/lib/
     fail "the installed plug-ins failed the host tests: $(cat "$work/host.log")"
 bash "$(dirname "$0")/../host/lv2info-check.sh" /usr/lib/lv2 >"$work/lv2info.log" ||
     fail "lilv sees the installed LV2 wrong: $(cat "$work/lv2info.log")"
+NUBO_HOSTED_LV2_BUNDLE=/usr/lib/lv2/Nubo.lv2 "$lilv_tests" --gtest_brief=1 >"$work/lilv.log" 2>&1 ||
+    fail "lilv reads the installed LV2's parameters wrong: $(cat "$work/lilv.log")"
 
 dpkg --purge nubo >"$work/dpkg.log" 2>&1 || fail "dpkg --purge failed: $(cat "$work/dpkg.log")"
 left=$(while read -r path; do [[ -e $path ]] && echo "$path"; done <<<"$installed_files")

@@ -40,17 +40,6 @@ KeyboardTuning playedTuning(NuboAudioProcessor& processor)
     return processor.engine.keyboardTuning;
 }
 
-// The state document with its tuning part replaced by `tuningXml` (none when empty).
-juce::MemoryBlock withTuningPart(const juce::MemoryBlock& state, const juce::String& tuningXml)
-{
-    auto document = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
-    document->deleteAllChildElementsWithTagName("TUNING");
-    if (tuningXml.isNotEmpty())
-        document->addChildElement(juce::parseXML(tuningXml).release());
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary(*document, block);
-    return block;
-}
 } // namespace
 
 TEST(Microtuning, TheScaleAndMapTravelWithTheSavedStateByContent)
@@ -111,7 +100,7 @@ TEST(Microtuning, AStateWithoutAUsableTuningRestoresItsParametersInStandardTunin
         SCOPED_TRACE(c.name);
         NuboAudioProcessor processor;
         loadSeptimal(processor);
-        restore(processor, withTuningPart(state, c.tuningXml));
+        restore(processor, withStatePart(state, "TUNING", c.tuningXml));
         EXPECT_FLOAT_EQ(parameterValue(processor, Param::filterFreq), 42.0f);
         EXPECT_TRUE(processor.microtuning.isStandard());
         EXPECT_TRUE(playedTuning(processor) == KeyboardTuning::standard());

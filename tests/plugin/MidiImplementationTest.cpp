@@ -84,6 +84,23 @@ juce::MidiMessage cc(int number, int value, int channel = 1)
     return juce::MidiMessage::controllerEvent(channel, number, value);
 }
 
+juce::MidiMessage bend(int value, int channel = 1)
+{
+    return juce::MidiMessage::pitchWheel(channel, value + 8192);
+}
+
+Messages rpn(int channel, int parameter, int msb, int lsb = 0)
+{
+    return { cc(101, parameter >> 7, channel), cc(100, parameter & 0x7F, channel), cc(6, msb, channel),
+             cc(38, lsb, channel) };
+}
+
+// The lower zone of 15 member channels, as a controller turns it on.
+Messages lowerZone()
+{
+    return rpn(1, 6, 15);
+}
+
 // A parameter's value as the processor plays it (a learned controller sets it before the
 // parameter tree hears of it).
 float playedValue(NuboAudioProcessor& processor, Param::Index index)
@@ -103,6 +120,11 @@ Param::Values playedValues(NuboAudioProcessor& processor)
 double semitones(double periodRatio)
 {
     return -12.0 * std::log2(periodRatio);
+}
+
+double bentSemitones(const Voice& voice)
+{
+    return semitones(voice.bank.period / voice.period);
 }
 
 double octaves(float cutoffExponent)
@@ -162,7 +184,7 @@ const std::vector<ChartRow>& chart()
 {
     static const std::vector<ChartRow> rows{
         { "Basic channel", "×", "1–16, all at once",
-          "Nubo listens on every channel and ignores the channel number. It sends no MIDI.",
+          "Outside MPE, Nubo listens on every channel and ignores the channel number. It sends no MIDI.",
           []
           {
               Rig first, sixteenth;
@@ -241,8 +263,25 @@ const std::vector<ChartRow>& chart()
               hard.play({ noteOn(60) });
               EXPECT_EQ(soft.render(8, { noteOff(60, 1, 0) }), hard.render(8, { noteOff(60, 1, 127) }));
           } },
-        { "Aftertouch: key (polyphonic)", "×", "×", "Ignored.",
-          [] { expectIgnored({ juce::MidiMessage::aftertouchChange(1, 60, 127) }); } },
+        { "Aftertouch: key (polyphonic)", "×", "○",
+          "Adds the LFO to the filter cutoff of the notes on that key, as channel pressure does for every note; a "
+          "note takes the larger of the two. A new note starts without it.",
+          []
+          {
+              auto rig = revealingRig();
+              rig.play({ noteOn(60), noteOn(67), juce::MidiMessage::channelPressureChange(1, 40),
+                         juce::MidiMessage::aftertouchChange(1, 60, 127),
+                         juce::MidiMessage::aftertouchChange(1, 67, 20) });
+              rig.render(200);
+              EXPECT_NE(rig.voice(0).noteCutoff, 0.0f) << "the pressed key";
+              EXPECT_EQ(rig.voice(1).noteCutoff, 0.0f) << "channel pressure is the larger";
+
+              auto still = revealingRig();
+              auto pressed = revealingRig();
+              still.play({ noteOn(48) });
+              pressed.play({ noteOn(48) });
+              EXPECT_NE(still.render(40), pressed.render(40, { juce::MidiMessage::aftertouchChange(1, 48, 127) }));
+          } },
         { "Aftertouch: channel", "×", "○",
           "Adds the LFO to the filter cutoff, growing with the square of the pressure: up to about ±2.3 octaves.",
           []
@@ -259,8 +298,9 @@ const std::vector<ChartRow>& chart()
               pressed.play({ noteOn(48) });
               EXPECT_NE(still.render(40), pressed.render(40, { juce::MidiMessage::channelPressureChange(1, 127) }));
           } },
-        { "Pitch bend", "×", "○, ±2 semitones",
-          "The range is fixed; RPN 0 is not recognised. The filter cutoff follows the bend.",
+        { "Pitch bend", "×", "○, ±2 semitones, 0–24 by RPN 0",
+          "RPN 0 on any channel sets the range in semitones and cents, up to 24 semitones. The filter cutoff follows "
+          "the bend.",
           []
           {
               Rig rig{ { Param::filterFreq, 40.0f }, { Param::filterEnv, 0.0f } };
@@ -272,9 +312,76 @@ const std::vector<ChartRow>& chart()
               EXPECT_NEAR(semitones(rig.voice(0).bank.period / rig.voice(0).period), -2.0, 0.01);
               EXPECT_NEAR(raisedCutoff / rig.engine().filterCutoff(rig.voice(0)), std::pow(2.0, 4.0 / 12.0), 0.01);
 
-              rig.play({ cc(101, 0), cc(100, 0), cc(6, 12), cc(38, 0) });
+              rig.play(rpn(5, 0, 12, 50));
+              rig.play({ juce::MidiMessage::pitchWheel(9, 16383) });
+              EXPECT_NEAR(bentSemitones(rig.voice(0)), 12.5, 0.01);
+              rig.play(rpn(1, 0, 40));
               rig.play({ juce::MidiMessage::pitchWheel(1, 16383) });
-              EXPECT_NEAR(semitones(rig.voice(0).bank.period / rig.voice(0).period), 2.0, 0.01);
+              EXPECT_NEAR(bentSemitones(rig.voice(0)), 24.0, 0.01) << "no wider than 24 semitones";
+          } },
+        { "MPE zones (RPN 6)", "×", "○, lower and upper zone, 1–15 member channels",
+          "RPN 6 on channel 1 (lower zone) or 16 (upper zone) gives the zone its member channels, 0 turns it off; a "
+          "count over 15 counts as 15, and a zone shrinks to make room for the other. The editor's background menu "
+          "(MPE) sets the same. In a zone a note is known by its channel and key: the same key on two member channels "
+          "is two voices, and a note-off ends only its own channel's note.",
+          []
+          {
+              Rig rig;
+              rig.play(lowerZone());
+              rig.play({ noteOn(60, 100, 2), noteOn(60, 100, 3) });
+              EXPECT_EQ(rig.voice(1).note, 60) << "a voice of its own";
+              rig.play({ noteOff(60, 3) });
+              EXPECT_EQ(rig.voice(0).note, 60);
+              EXPECT_EQ(rig.voice(1).note, 0);
+              EXPECT_TRUE(rig.processor.mpe.getSettings().isOn());
+
+              rig.play(rpn(16, 6, 100));
+              EXPECT_EQ(rig.processor.mpe.getSettings().upperMembers, 15);
+              EXPECT_EQ(rig.processor.mpe.getSettings().lowerMembers, 0);
+              rig.play(rpn(16, 6, 0));
+              EXPECT_FALSE(rig.processor.mpe.getSettings().isOn());
+          } },
+        { "MPE pitch bend", "×", "○, members ±48 semitones, master ±2, 0–96 by RPN 0",
+          "A member channel's bend bends only its notes; RPN 0 on a member channel sets the zone's per-note range. "
+          "The master channel's bend (RPN 0 on it sets its range) adds to every note of the zone. The bend a channel "
+          "sent last before a note-on is the note's starting bend.",
+          []
+          {
+              Rig rig;
+              rig.play(lowerZone());
+              rig.play({ bend(4096, 2), noteOn(60, 100, 2), noteOn(67, 100, 3), bend(-2048, 3) });
+              EXPECT_NEAR(bentSemitones(rig.voice(0)), 24.0, 0.01);
+              EXPECT_NEAR(bentSemitones(rig.voice(1)), -12.0, 0.01);
+              rig.play(rpn(2, 0, 96));
+              rig.play({ bend(4096, 1) });
+              rig.render(1);
+              EXPECT_NEAR(bentSemitones(rig.voice(0)), 48.0 + 1.0, 0.01);
+              EXPECT_NEAR(bentSemitones(rig.voice(1)), -24.0 + 1.0, 0.01);
+          } },
+        { "MPE channel pressure", "×", "○",
+          "Pressure on a member channel adds the LFO to its notes' cutoff as channel pressure does for every note; a "
+          "note takes the larger of its channel's and the master channel's.",
+          []
+          {
+              auto rig = revealingRig();
+              rig.play(lowerZone());
+              rig.play({ noteOn(60, 100, 2), noteOn(67, 100, 3), juce::MidiMessage::channelPressureChange(2, 127) });
+              rig.render(200);
+              EXPECT_NE(rig.voice(0).noteCutoff, 0.0f);
+              EXPECT_EQ(rig.voice(1).noteCutoff, 0.0f);
+              EXPECT_EQ(rig.engine().pressureLfoAmount, 0.0f) << "the other notes keep theirs";
+          } },
+        { "MPE control change 74 and 75", "×", "○",
+          "On a member channel they open or close the cutoff of its notes only. A note's value is its channel's plus "
+          "the master channel's, within the range one of them reaches alone.",
+          []
+          {
+              Rig rig;
+              rig.play(lowerZone());
+              rig.play({ cc(74, 127, 2), noteOn(60, 100, 2), noteOn(67, 100, 3) });
+              EXPECT_NEAR(octaves(rig.voice(0).noteCutoff), 3.7, 0.05) << "at once at the note-on";
+              EXPECT_EQ(rig.voice(1).noteCutoff, 0.0f);
+              EXPECT_EQ(rig.engine().cutoffCCOffset, 0.0f);
           } },
         { "Control change 1 (modulation)", "×", "○",
           "Adds LFO vibrato to both oscillators, growing with the square of the value: about ±1.4 semitones at 127.",
@@ -402,11 +509,28 @@ const std::vector<ChartRow>& chart()
               EXPECT_EQ(playedValue(rig.processor, Param::noise), 100.0f);
               EXPECT_EQ(rig.engine().voiceCount, SynthEngine::numVoices) << "Poly";
           } },
-        { "Control change, all others", "×", "×", "Ignored when not learned, bank select and RPN/NRPN included.",
+        { "Control change 6, 38, 100, 101 (RPN)", "×", "○",
+          "Read as RPNs: 0 (pitch-bend range) and 6 (MPE zones). Other RPNs, NRPNs and data increment and decrement "
+          "are ignored; 127/127 closes the sequence. A learned controller among them moves its parameter as well.",
+          []
+          {
+              Rig rig;
+              ASSERT_TRUE(rig.processor.midiLearn.bind(Param::noise, 6));
+              rig.play(rpn(1, 0, 7));
+              EXPECT_NEAR(playedValue(rig.processor, Param::noise), 7.0f * 100.0f / 127.0f, 0.5f);
+              EXPECT_EQ(rig.processor.mpe.getSettings().masterRange, 700);
+
+              Messages ignored{ cc(101, 0), cc(100, 1), cc(6, 20),  cc(101, 127), cc(100, 127), cc(6, 30), cc(99, 0),
+                                cc(98, 0),  cc(6, 40),  cc(101, 0), cc(100, 0),   cc(96, 0),    cc(97, 0) };
+              rig.play(ignored);
+              EXPECT_EQ(rig.processor.mpe.getSettings().masterRange, 700);
+          } },
+        { "Control change, all others", "×", "×", "Ignored when not learned, bank select and NRPN included.",
           []
           {
               for (int number = 0; number < 120; ++number)
-                  if (number != 1 && number != 7 && number != 64 && number != 71 && number != 74 && number != 75)
+                  if (number != 1 && number != 6 && number != 7 && number != 38 && number != 64 && number != 71 &&
+                      number != 74 && number != 75 && number != 100 && number != 101)
                   {
                       SCOPED_TRACE("CC " + std::to_string(number));
                       expectIgnored({ cc(number, 127), cc(number, 45) });

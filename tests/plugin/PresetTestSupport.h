@@ -45,3 +45,16 @@ inline void restore(NuboAudioProcessor& processor, const juce::MemoryBlock& bloc
 {
     processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 }
+
+// A state block with its part `tag` replaced by `partXml` (none when empty).
+inline juce::MemoryBlock withStatePart(const juce::MemoryBlock& state, const juce::String& tag,
+                                       const juce::String& partXml)
+{
+    auto document = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    document->deleteAllChildElementsWithTagName(tag);
+    if (partXml.isNotEmpty())
+        document->addChildElement(juce::parseXML(partXml).release());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*document, block);
+    return block;
+}

@@ -77,7 +77,8 @@ protected:
 
     const juce::String loadScale = juce::String::fromUTF8("Load Scale\u2026");
     const juce::String loadMap = juce::String::fromUTF8("Load Keyboard Map\u2026");
-    const Item midiMappings{ "MIDI Mappings", true, false }; // the next section
+    const Item midiMappings{ "MIDI Mappings", true, false }; // the next sections
+    const Item mpe{ "MPE", true, false };
     ProcessorWithPresetFolder fixture;
     Microtuning& microtuning = fixture.processor.microtuning;
     std::unique_ptr<NuboAudioProcessorEditor> editor = std::make_unique<NuboAudioProcessorEditor>(fixture.processor);
@@ -87,17 +88,19 @@ protected:
 
 TEST_F(TuningMenuTest, TheMenuOffersTheFilesTicksStandardTuningAndNamesTheScale)
 {
-    EXPECT_EQ(
-        menuItems(),
-        (std::vector<Item>{
-            { loadScale, true, false }, { loadMap, true, false }, { "Standard Tuning", true, true }, midiMappings }));
+    EXPECT_EQ(menuItems(), (std::vector<Item>{ { loadScale, true, false },
+                                               { loadMap, true, false },
+                                               { "Standard Tuning", true, true },
+                                               midiMappings,
+                                               mpe }));
 
     ASSERT_TRUE(microtuning.loadScale(folder.getChildFile("septimal.scl")).wasOk());
     EXPECT_EQ(menuItems(), (std::vector<Item>{ { loadScale, true, false },
                                                { loadMap, true, false },
                                                { "Standard Tuning", true, false },
                                                { "septimal.scl: 7-limit just intonation", false, false },
-                                               midiMappings }));
+                                               midiMappings,
+                                               mpe }));
 
     const auto menu = editor->editorMenu.createMenu();
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
@@ -157,19 +160,13 @@ TEST_F(TuningMenuTest, TheCaptionNamesTheLoadedFilesAndLeavesNoTrace)
     const auto captionArea =
         editor->getLocalArea(&editor->tuningMenu.caption, editor->tuningMenu.caption.getLocalBounds());
     const auto tuned = snapshot();
-    int changedInside = 0, changedOutside = 0;
-    for (int y = 0; y < fresh.getHeight(); ++y)
-        for (int x = 0; x < fresh.getWidth(); ++x)
-            if (fresh.getPixelAt(x, y) != tuned.getPixelAt(x, y))
-                ++(captionArea.contains(x, y) ? changedInside : changedOutside);
-    EXPECT_GT(changedInside, 0);
-    EXPECT_EQ(changedOutside, 0);
+    const auto changes = changedPixels(fresh, tuned, captionArea);
+    EXPECT_GT(changes.inside, 0);
+    EXPECT_EQ(changes.outside, 0);
 
     microtuning.useStandardTuning();
     deliverPendingMessages();
     EXPECT_FALSE(editor->tuningMenu.caption.isVisible());
     const auto standard = snapshot();
-    for (int y = 0; y < fresh.getHeight(); ++y)
-        for (int x = 0; x < fresh.getWidth(); ++x)
-            ASSERT_EQ(fresh.getPixelAt(x, y), standard.getPixelAt(x, y)) << x << ", " << y;
+    EXPECT_EQ(changedPixels(fresh, standard, {}).outside, 0);
 }

@@ -67,6 +67,22 @@ inline ::testing::AssertionResult hasColour(const juce::Image& image, int x, int
                                          << ", expected " << expected.toDisplayString(true);
 }
 
+// How many pixels differ between two snapshots of the same size, inside and outside an area.
+struct PixelChanges
+{
+    int inside = 0, outside = 0;
+};
+
+inline PixelChanges changedPixels(const juce::Image& before, const juce::Image& after, juce::Rectangle<int> area)
+{
+    PixelChanges changes;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            if (before.getPixelAt(x, y) != after.getPixelAt(x, y))
+                ++(area.contains(x, y) ? changes.inside : changes.outside);
+    return changes;
+}
+
 // Writes a parameter's value into the parameter tree, as the tree's timer does after a
 // parameter moves.
 inline void setTreeValue(NuboAudioProcessor& processor, Param::Index index, float plainValue)

@@ -252,6 +252,63 @@ TEST(RealtimeSafety, MappedControllersAndLearningNeitherAllocateNorLock)
     }
 }
 
+namespace
+{
+// An MPE controller's traffic: configuration messages, RPN 0, eight notes on their own
+// channels with bends, pressure, CC 74 and key pressure moving every few samples, and a
+// zone chosen in the editor between blocks.
+juce::MidiBuffer denseMpeMidi(int blockSize, int round)
+{
+    juce::MidiBuffer midi;
+    const auto addRpn = [&midi](int channel, int parameter, int value, int position)
+    {
+        midi.addEvent(juce::MidiMessage::controllerEvent(channel, 101, 0), position);
+        midi.addEvent(juce::MidiMessage::controllerEvent(channel, 100, parameter), position);
+        midi.addEvent(juce::MidiMessage::controllerEvent(channel, 6, value), position);
+    };
+    addRpn(1, 6, round == 1 ? 7 : 15, 0);
+    addRpn(2, 0, 24 + round, 0);
+    addRpn(1, 0, 12, 0);
+    for (int note = 0; note < 8; ++note)
+        midi.addEvent(juce::MidiMessage::noteOn(2 + note, 60 + note, 0.8f), 1 + note);
+    for (int position = 10; position < blockSize - 10; position += 3)
+    {
+        const int channel = 2 + position % 8;
+        midi.addEvent(juce::MidiMessage::pitchWheel(channel, (position * 97) % 16384), position);
+        midi.addEvent(juce::MidiMessage::channelPressureChange(channel, position % 128), position);
+        midi.addEvent(juce::MidiMessage::controllerEvent(channel, 74, (position * 7) % 128), position);
+        midi.addEvent(juce::MidiMessage::aftertouchChange(channel, 60 + position % 8, position % 128), position);
+        midi.addEvent(juce::MidiMessage::pitchWheel(1, (position * 31) % 16384), position);
+    }
+    for (int note = 0; note < 8; note += 2)
+        midi.addEvent(juce::MidiMessage::noteOff(2 + note, 60 + note), blockSize - 5);
+    return midi;
+}
+} // namespace
+
+TEST(RealtimeSafety, DenseMpeTrafficNeitherAllocatesNorLocks)
+{
+    constexpr int blockSize = 512;
+    NuboAudioProcessor processor;
+    processor.prepareToPlay(48000.0, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        MpeSettings upper;
+        upper.configure(MpeSettings::upperMaster, round == 2 ? 0 : 15);
+        processor.mpe.setSettings(upper);
+        auto midi = denseMpeMidi(blockSize, round);
+
+        const ArmedScope scope;
+        processor.processBlock(buffer, midi);
+        processor.processBlock(buffer, midi);
+        EXPECT_EQ(allocations.load(), 0);
+        EXPECT_EQ(locks.load(), 0);
+    }
+    EXPECT_TRUE(processor.mpe.getSettings().isOn()) << "the configuration messages were heard";
+}
+
 TEST(RealtimeSafety, TheCountersSeeAllocationsAndLocks)
 {
     std::mutex mutex;

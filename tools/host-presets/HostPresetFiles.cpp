@@ -1,14 +1,10 @@
 #include "tools/host-presets/HostPresetFiles.h"
 
+#include "tools/host-presets/TurtleText.h"
+
 namespace
 {
 constexpr const char* lv2PresetsFile = "presets.ttl";
-
-// Turtle's escapes for a quoted string.
-juce::String turtleString(const juce::String& text)
-{
-    return "\"" + text.replace("\\", "\\\\").replace("\"", "\\\"").replace("\n", "\\n") + "\"";
-}
 
 // The framework's LV2 wrapper stores and restores the state block, in base 64, under
 // this key of the plug-in's state.
@@ -78,23 +74,10 @@ juce::String manifestWithPresets(const juce::String& manifest, const juce::Strin
                                  const std::vector<HostPreset>& presets)
 {
     // The framework writes one statement per paragraph; a preset's says "a pset:Preset".
-    juce::StringArray paragraphs;
-    paragraphs.addTokens(manifest.replace("\r\n", "\n"), "\n", "");
-    juce::String kept, paragraph;
-    auto keepParagraph = [&]
-    {
-        if (paragraph.isNotEmpty() && !paragraph.contains("a pset:Preset"))
+    juce::String kept;
+    for (const auto& paragraph : turtleParagraphs(manifest))
+        if (!paragraph.contains("a pset:Preset"))
             kept << paragraph << "\n";
-        paragraph.clear();
-    };
-    for (const auto& line : paragraphs)
-    {
-        if (line.trim().isEmpty())
-            keepParagraph();
-        else
-            paragraph << line << "\n";
-    }
-    keepParagraph();
 
     for (const auto& preset : presets)
         kept << presetSubject(pluginUri, preset) << "\trdfs:seeAlso <" << lv2PresetsFile << "> .\n\n";

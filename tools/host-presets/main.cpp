@@ -4,10 +4,12 @@
 // sound, and the plug-in's preset bar names it, unmodified.
 //
 // Usage: nubo-host-presets [--lv2-bundle <Nubo.lv2>] [--vst3-folder <folder>]
-//   --lv2-bundle   adds presets.ttl to the built LV2 bundle and lists it in its manifest
+//   --lv2-bundle   adds presets.ttl to the built LV2 bundle and lists it in its manifest,
+//                  and describes the parameters in dsp.ttl in the units hosts send
 //   --vst3-folder  writes "<preset name>.vstpreset" for each preset into the folder
 #include "plugin/PluginProcessor.h"
 #include "tools/host-presets/HostPresetFiles.h"
+#include "tools/host-presets/Lv2ParameterDescriptions.h"
 
 #include <juce_events/juce_events.h>
 
@@ -15,9 +17,8 @@
 
 namespace
 {
-std::vector<HostPreset> factoryHostPresets()
+std::vector<HostPreset> factoryHostPresets(NuboAudioProcessor& processor)
 {
-    NuboAudioProcessor processor;
     std::vector<HostPreset> presets;
     for (size_t position = 0; position < processor.factoryPresets.size(); ++position)
     {
@@ -56,16 +57,29 @@ bool writeText(const juce::File& file, const juce::String& text)
     return writeFile(file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-bool writeLv2Presets(const juce::File& bundle, const std::vector<HostPreset>& presets)
+std::vector<Lv2Parameter> lv2Parameters(NuboAudioProcessor& processor)
+{
+    std::vector<Lv2Parameter> parameters;
+    for (const auto& spec : Param::table)
+        parameters.push_back(lv2ParameterFor(*processor.apvts.getParameter(spec.id)));
+    return parameters;
+}
+
+bool writeLv2Bundle(const juce::File& bundle, const std::vector<HostPreset>& presets,
+                    const std::vector<Lv2Parameter>& parameters)
 {
     const auto manifest = bundle.getChildFile("manifest.ttl");
-    if (!manifest.existsAsFile())
+    const auto dsp = bundle.getChildFile("dsp.ttl");
+    const auto described = dspWithParameterDescriptions(dsp.loadFileAsString(), parameters);
+    if (!manifest.existsAsFile() || !described.has_value())
     {
-        std::cerr << "nubo-host-presets: no manifest in " << bundle.getFullPathName() << "\n";
+        std::cerr << "nubo-host-presets: no manifest or no parameter descriptions in " << bundle.getFullPathName()
+                  << "\n";
         return false;
     }
     return writeText(bundle.getChildFile("presets.ttl"), lv2PresetsTurtle(NUBO_LV2_URI, presets)) &&
-           writeText(manifest, manifestWithPresets(manifest.loadFileAsString(), NUBO_LV2_URI, presets));
+           writeText(manifest, manifestWithPresets(manifest.loadFileAsString(), NUBO_LV2_URI, presets)) &&
+           writeText(dsp, *described);
 }
 
 bool writeVst3Presets(const juce::File& folder, const std::vector<HostPreset>& presets)
@@ -92,7 +106,9 @@ int main(int argc, char** argv)
     if (argc < 3 || argc % 2 == 0)
         return usage();
 
-    const auto presets = factoryHostPresets();
+    NuboAudioProcessor processor;
+    const auto parameters = lv2Parameters(processor);
+    const auto presets = factoryHostPresets(processor);
     for (int i = 1; i < argc; i += 2)
     {
         const juce::String option = argv[i];
@@ -100,7 +116,7 @@ int main(int argc, char** argv)
         if (option != "--lv2-bundle" && option != "--vst3-folder")
             return usage();
         const bool written =
-            option == "--lv2-bundle" ? writeLv2Presets(target, presets) : writeVst3Presets(target, presets);
+            option == "--lv2-bundle" ? writeLv2Bundle(target, presets, parameters) : writeVst3Presets(target, presets);
         if (!written)
             return 1;
     }
