@@ -17,7 +17,7 @@ inline juce::String problemOfPerformance(const Performance& performance)
 {
     if (!containsNotes(performance))
         return "a performance without notes was accepted";
-    std::array<bool, 128> held{};
+    std::array<std::array<bool, 128>, 17> held{}; // by channel and note
     double previous = 0.0;
     for (const auto& message : performance)
     {
@@ -28,11 +28,13 @@ inline juce::String problemOfPerformance(const Performance& performance)
         if (message.isMetaEvent() || message.isSysEx())
             return "a meta or system exclusive event was kept";
         if (message.isNoteOnOrOff())
-            held[static_cast<size_t>(message.getNoteNumber())] = message.isNoteOn();
+            held[static_cast<size_t>(message.getChannel())][static_cast<size_t>(message.getNoteNumber())] =
+                message.isNoteOn();
     }
-    for (size_t note = 0; note < held.size(); ++note)
-        if (held[note])
-            return "note " + juce::String(static_cast<int>(note)) + " is never released";
+    for (const auto& notes : held)
+        for (size_t note = 0; note < notes.size(); ++note)
+            if (notes[note])
+                return "note " + juce::String(static_cast<int>(note)) + " is never released";
     return {};
 }
 
