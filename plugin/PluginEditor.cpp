@@ -18,6 +18,21 @@ juce::String id(Param::Index index)
 {
     return allParameterIDs[static_cast<size_t>(index)].getParamID();
 }
+
+WithPopupMenu<juce::Slider>& widgetOf(RotaryKnob& knob)
+{
+    return knob.slider;
+}
+
+WithPopupMenu<juce::Slider>& widgetOf(VerticalSlider& fader)
+{
+    return fader.slider;
+}
+
+WithPopupMenu<juce::TextButton>& widgetOf(ToggleButton& toggle)
+{
+    return toggle.button;
+}
 } // namespace
 
 NuboAudioProcessorEditor::DefaultLookAndFeel::DefaultLookAndFeel()
@@ -47,7 +62,8 @@ std::shared_ptr<NuboAudioProcessorEditor::DefaultLookAndFeel> NuboAudioProcessor
 
 NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
     : juce::AudioProcessorEditor(owner), audioProcessor(owner), defaultLookAndFeel(DefaultLookAndFeel::obtain()),
-      presetPanel(*owner.presetManager, owner.apvts), controlMenu(*this, owner.apvts, owner.midiLearn),
+      presetPanel(*owner.presetManager, owner.apvts, owner.editHistory),
+      controlMenu(*this, owner.apvts, owner.midiLearn, owner.editHistory), controlEdits(owner.apvts, owner.editHistory),
       vibratoAttachment(owner.apvts, id(Param::vibrato), vibratoKnob.slider),
       noiseAttachment(owner.apvts, id(Param::noise), noiseKnob.slider),
       oscTuneAttachment(owner.apvts, id(Param::oscTune), oscTuneKnob.slider),
@@ -77,7 +93,8 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
       octaveAttachment(owner.apvts, id(Param::octave), octaveKnob.slider),
       tuningAttachment(owner.apvts, id(Param::tuning), tuningKnob.slider),
       driveAmountAttachment(owner.apvts, id(Param::driveAmount), driveAmountKnob.slider),
-      tuningMenu(owner.microtuning, editorMenu, mainContainer), mpeMenu(owner.mpe)
+      undoMenu(owner.editHistory, editorMenu),
+      tuningMenu(owner.microtuning, owner.editHistory, editorMenu, mainContainer), mpeMenu(owner.mpe)
 {
     startTimer(repaintTimerIntervalMs);
 
@@ -97,19 +114,48 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
     mainContainer.addAndMakeVisible(presetContainer);
 
     layOutContainers();
-    attachControlMenus();
-    editorMenu.addSection([this](juce::PopupMenu& menu) { addMidiMappingsSection(menu, audioProcessor.midiLearn); });
+    attachControls();
+    editorMenu.addSection([this](juce::PopupMenu& menu)
+                          { addMidiMappingsSection(menu, audioProcessor.midiLearn, audioProcessor.editHistory); });
     editorMenu.addSection([this](juce::PopupMenu& menu) { mpeMenu.addItems(menu); });
+    setWantsKeyboardFocus(true);
 
-    setResizeLimits(designWidth / 2, designHeight / 2, designWidth * 4, designHeight * 4);
+    limitSize(designHeight);
     setResizable(true, hostType.isGarageBand() || hostType.isLogic());
-    getConstrainer()->setFixedAspectRatio(static_cast<double>(designWidth) / designHeight);
     setSize(designWidth, designHeight);
 }
 
 NuboAudioProcessorEditor::~NuboAudioProcessorEditor()
 {
     stopTimer();
+}
+
+// Half to four times the canvas, at its aspect ratio.
+void NuboAudioProcessorEditor::limitSize(int canvasHeight)
+{
+    setResizeLimits(designWidth / 2, canvasHeight / 2, designWidth * 4, canvasHeight * 4);
+    getConstrainer()->setFixedAspectRatio(static_cast<double>(designWidth) / canvasHeight);
+}
+
+void NuboAudioProcessorEditor::showKeyboard(juce::MidiKeyboardState* state)
+{
+    const double scale = static_cast<double>(getWidth()) / designWidth;
+    keyboardStrip = state != nullptr ? std::make_unique<KeyboardStrip>(*state) : nullptr;
+    const int canvasHeight = designHeight + (keyboardStrip != nullptr ? KeyboardStrip::designHeight : 0);
+    if (keyboardStrip != nullptr)
+        addAndMakeVisible(*keyboardStrip);
+    limitSize(canvasHeight);
+    setSize(getWidth(), juce::roundToInt(scale * canvasHeight));
+    resized();
+    if (keyboardStrip != nullptr && isShowing())
+        keyboardStrip->grabKeyboardFocus();
+}
+
+// With the strip shown, a click anywhere but in a text field plays the computer's keys.
+void NuboAudioProcessorEditor::focusGained(FocusChangeType)
+{
+    if (keyboardStrip != nullptr)
+        keyboardStrip->grabKeyboardFocus();
 }
 
 void NuboAudioProcessorEditor::layOutContainers()
@@ -191,38 +237,50 @@ void NuboAudioProcessorEditor::addControls(Container& container, std::initialize
     mainContainer.addAndMakeVisible(container);
 }
 
-// Every control opens the menu of the parameter it is attached to.
-void NuboAudioProcessorEditor::attachControlMenus()
+// Every control opens the menu of the parameter it is attached to, and what the user
+// does with it is recorded in the history.
+template <typename Control> void NuboAudioProcessorEditor::attachControl(Control& control, Param::Index parameter)
 {
-    controlMenu.attach(vibratoKnob, Param::vibrato);
-    controlMenu.attach(noiseKnob, Param::noise);
-    controlMenu.attach(oscTuneKnob, Param::oscTune);
-    controlMenu.attach(oscFineKnob, Param::oscFine);
-    controlMenu.attach(oscMixKnob, Param::oscMix);
-    controlMenu.attach(glideModeKnob, Param::glideMode);
-    controlMenu.attach(glideRateKnob, Param::glideRate);
-    controlMenu.attach(glideBendKnob, Param::glideBend);
-    controlMenu.attach(lfoRateKnob, Param::lfoRate);
-    controlMenu.attach(lfoWaveformKnob, Param::lfoWaveform);
-    controlMenu.attach(envAttackSlider, Param::envAttack);
-    controlMenu.attach(envDecaySlider, Param::envDecay);
-    controlMenu.attach(envSustainSlider, Param::envSustain);
-    controlMenu.attach(envReleaseSlider, Param::envRelease);
-    controlMenu.attach(filterLFOKnob, Param::filterLFO);
-    controlMenu.attach(filterResoKnob, Param::filterReso);
-    controlMenu.attach(filterVelocityKnob, Param::filterVelocity);
-    controlMenu.attach(filterFreqKnob, Param::filterFreq);
-    controlMenu.attach(filterTypeKnob, Param::filterType);
-    controlMenu.attach(filterEnvKnob, Param::filterEnv);
-    controlMenu.attach(filterAttackSlider, Param::filterAttack);
-    controlMenu.attach(filterDecaySlider, Param::filterDecay);
-    controlMenu.attach(filterSustainSlider, Param::filterSustain);
-    controlMenu.attach(filterReleaseSlider, Param::filterRelease);
-    controlMenu.attach(outputLevelKnob, Param::outputLevel);
-    controlMenu.attach(polyModeButton, Param::polyMode);
-    controlMenu.attach(octaveKnob, Param::octave);
-    controlMenu.attach(tuningKnob, Param::tuning);
-    controlMenu.attach(driveAmountKnob, Param::driveAmount);
+    controlMenu.attach(control, parameter);
+    controlEdits.attach(widgetOf(control), parameter);
+}
+
+void NuboAudioProcessorEditor::attachControls()
+{
+    attachControl(vibratoKnob, Param::vibrato);
+    attachControl(noiseKnob, Param::noise);
+    attachControl(oscTuneKnob, Param::oscTune);
+    attachControl(oscFineKnob, Param::oscFine);
+    attachControl(oscMixKnob, Param::oscMix);
+    attachControl(glideModeKnob, Param::glideMode);
+    attachControl(glideRateKnob, Param::glideRate);
+    attachControl(glideBendKnob, Param::glideBend);
+    attachControl(lfoRateKnob, Param::lfoRate);
+    attachControl(lfoWaveformKnob, Param::lfoWaveform);
+    attachControl(envAttackSlider, Param::envAttack);
+    attachControl(envDecaySlider, Param::envDecay);
+    attachControl(envSustainSlider, Param::envSustain);
+    attachControl(envReleaseSlider, Param::envRelease);
+    attachControl(filterLFOKnob, Param::filterLFO);
+    attachControl(filterResoKnob, Param::filterReso);
+    attachControl(filterVelocityKnob, Param::filterVelocity);
+    attachControl(filterFreqKnob, Param::filterFreq);
+    attachControl(filterTypeKnob, Param::filterType);
+    attachControl(filterEnvKnob, Param::filterEnv);
+    attachControl(filterAttackSlider, Param::filterAttack);
+    attachControl(filterDecaySlider, Param::filterDecay);
+    attachControl(filterSustainSlider, Param::filterSustain);
+    attachControl(filterReleaseSlider, Param::filterRelease);
+    attachControl(outputLevelKnob, Param::outputLevel);
+    attachControl(polyModeButton, Param::polyMode);
+    attachControl(octaveKnob, Param::octave);
+    attachControl(tuningKnob, Param::tuning);
+    attachControl(driveAmountKnob, Param::driveAmount);
+}
+
+bool NuboAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
+{
+    return undoMenu.keyPressed(key);
 }
 
 void NuboAudioProcessorEditor::paint(juce::Graphics& g)
@@ -249,6 +307,11 @@ void NuboAudioProcessorEditor::resized()
     const float scale =
         juce::jlimit(minimumScale, maximumScale, static_cast<float>(getWidth()) / static_cast<float>(designWidth));
     mainContainer.setTransform(juce::AffineTransform::scale(scale));
+    if (keyboardStrip != nullptr)
+    {
+        keyboardStrip->setTransform(juce::AffineTransform::scale(scale));
+        keyboardStrip->setBounds(0, designHeight, designWidth, KeyboardStrip::designHeight);
+    }
 
     vibratoKnob.setBounds(50, 5, 100, 120);
     noiseKnob.setBounds(152, 5, 100, 120);

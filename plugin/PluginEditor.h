@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/Container.h"
+#include "ui/ControlEdits.h"
 #include "ui/ControlMenu.h"
 #include "ui/EditorMenu.h"
+#include "ui/KeyboardStrip.h"
 #include "ui/LookAndFeel.h"
 #include "ui/LookAndFeelDetent.h"
 #include "ui/LookAndFeelPresetList.h"
@@ -11,6 +13,7 @@
 #include "ui/RotaryKnob.h"
 #include "ui/ToggleButton.h"
 #include "ui/TuningMenu.h"
+#include "ui/UndoMenu.h"
 #include "ui/VerticalSlider.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,6 +49,14 @@ public:
 
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // Takes the history's keys and leaves every other key to the host.
+    bool keyPressed(const juce::KeyPress& key) override;
+    void focusGained(FocusChangeType cause) override;
+
+    // The Standalone's keyboard strip below the canvas, playing into `state`; null hides
+    // it. The window grows and shrinks by the strip's height at the editor's scale.
+    void showKeyboard(juce::MidiKeyboardState* state);
+    KeyboardStrip* getKeyboard() const noexcept { return keyboardStrip.get(); }
 
     // Copies the newest output samples into the oscilloscope's buffer.
     void copyNewestSamples();
@@ -57,8 +68,10 @@ private:
     void timerCallback() override;
     void layOutContainers();
     void layOutCaptions();
+    void limitSize(int canvasHeight);
     void addControls(Container& container, std::initializer_list<juce::Component*> controls);
-    void attachControlMenus();
+    void attachControls();
+    template <typename Control> void attachControl(Control& control, Param::Index parameter);
 
     NuboAudioProcessor& audioProcessor;
     LookAndFeelDetent lookAndFeelDetent;
@@ -72,6 +85,7 @@ public:
         glideContainer, masterContainer, filterContainer;
     PresetPanel presetPanel;
     ControlMenu controlMenu;
+    ControlEdits controlEdits;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
@@ -136,8 +150,13 @@ public:
     SliderAttachment driveAmountAttachment;
 
     EditorMenu editorMenu{ mainContainer };
+    UndoMenu undoMenu; // the first section of the menu
     TuningMenu tuningMenu;
     MpeMenu mpeMenu;
 
+private:
+    std::unique_ptr<KeyboardStrip> keyboardStrip;
+
+public:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessorEditor)
 };

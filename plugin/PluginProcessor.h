@@ -2,6 +2,7 @@
 
 #include "engine/SynthEngine.h"
 #include "parameters/ParameterLayout.h"
+#include "plugin/EditHistory.h"
 #include "plugin/Microtuning.h"
 #include "plugin/MidiLearn.h"
 #include "plugin/MpeConfiguration.h"
@@ -62,6 +63,8 @@ public:
     MidiLearn midiLearn{ apvts };
     Microtuning microtuning;
     MpeConfiguration mpe;
+    // The editor's undo history; its steps refer to the members above, so it goes first.
+    EditHistory editHistory;
 
 private:
     // A parameter as the audio thread reads it: exactly one of the two is set.

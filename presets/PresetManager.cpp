@@ -1,5 +1,6 @@
 #include "presets/PresetManager.h"
 
+#include "parameters/NumberText.h"
 #include "parameters/ParameterLayout.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
@@ -248,6 +249,26 @@ bool PresetManager::deletePreset(const juce::String& name)
 {
     const auto file = getPresetFile(name);
     return file.existsAsFile() && file.deleteFile();
+}
+
+PresetManager::Snapshot PresetManager::takeSnapshot() const
+{
+    return { apvts.copyState(), referenceTree.createCopy() };
+}
+
+// A preset bar hears of a new tree before this manager does, so it shows the name of the
+// tree being replaced: that one gets the new name first. The bar clears its marker
+// whenever the tree is replaced: a marker set afterwards is seen as the change it is.
+void PresetManager::restoreSnapshot(const Snapshot& snapshot)
+{
+    auto tree = snapshot.tree.createCopy();
+    const auto modified = tree[PresetProperty::presetParamsDidChange];
+    tree.setProperty(PresetProperty::presetParamsDidChange, 0, nullptr);
+    referenceTree = snapshot.reference.createCopy();
+    currentPreset.setValue(tree[PresetProperty::presetName]);
+    apvts.replaceState(tree);
+    if (parseInteger(modified.toString()) == 1)
+        apvts.state.setProperty(PresetProperty::presetParamsDidChange, modified, nullptr);
 }
 
 void PresetManager::valueTreeRedirected(juce::ValueTree& tree)

@@ -102,6 +102,18 @@ public:
     // stay as they are. Returns whether a file was deleted.
     bool deletePreset(const juce::String& name);
 
+    // The preset as it is now, as a load replaces it: a copy of the tree (values, name,
+    // modified marker) and the reference the marker compares with.
+    struct Snapshot
+    {
+        juce::ValueTree tree, reference;
+    };
+    Snapshot takeSnapshot() const;
+
+    // Makes a snapshot's preset current again the way a load does (replacing the tree, so
+    // that sounding notes stop): its values, name, modified marker and reference.
+    void restoreSnapshot(const Snapshot& snapshot);
+
     // Rebinds the current preset name when the parameter tree is replaced.
     void valueTreeRedirected(juce::ValueTree& tree) override;
 

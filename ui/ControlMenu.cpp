@@ -3,6 +3,7 @@
 #include "parameters/NumberText.h"
 #include "parameters/ParameterLayout.h"
 #include "parameters/TypedValue.h"
+#include "plugin/EditSteps.h"
 #include "ui/MenuPlacement.h"
 #include "ui/Palette.h"
 
@@ -25,8 +26,8 @@ juce::String enterValueItemText()
 } // namespace
 
 ControlMenu::ControlMenu(juce::AudioProcessorEditor& owner, juce::AudioProcessorValueTreeState& parameterTree,
-                         MidiLearn& learn)
-    : editor(owner), midiLearn(learn)
+                         MidiLearn& learn, EditHistory& editHistory)
+    : editor(owner), midiLearn(learn), history(editHistory)
 {
     for (size_t i = 0; i < parameters.size(); ++i)
         parameters[i] = parameterTree.getParameter(allParameterIDs[i].getParamID());
@@ -116,7 +117,7 @@ void ControlMenu::choose(Param::Index parameter, int item)
     switch (item)
     {
         case learnItem: toggleLearning(parameter); break;
-        case forgetItem: midiLearn.forget(parameter); break;
+        case forgetItem: forget(parameter); break;
         case defaultValueItem: setValue(parameter, value.convertFrom0to1(value.getDefaultValue())); break;
         case enterValueItem: askForValue(parameter); break;
         default: break;
@@ -131,12 +132,20 @@ void ControlMenu::toggleLearning(Param::Index parameter)
         midiLearn.startLearning(parameter);
 }
 
+void ControlMenu::forget(Param::Index parameter)
+{
+    MappingStep::record(history, midiLearn,
+                        MappingStep::describe("Forget", parameter, midiLearn.getController(parameter)),
+                        [this, parameter] { midiLearn.forget(parameter); });
+}
+
 void ControlMenu::setValue(Param::Index parameter, float plainValue)
 {
     auto& value = *parameters[static_cast<size_t>(parameter)];
-    value.beginChangeGesture();
-    value.setValueNotifyingHost(value.convertTo0to1(plainValue));
-    value.endChangeGesture();
+    const float before = value.getValue();
+    ParameterStep::setAsGesture(value, value.convertTo0to1(plainValue));
+    if (!juce::approximatelyEqual(before, value.getValue()))
+        history.add(std::make_unique<ParameterStep>(value, parameter, before, value.getValue()));
 }
 
 void ControlMenu::askForValue(Param::Index parameter)
@@ -223,9 +232,13 @@ void ControlMenu::midiLearnChanged()
         return;
     const auto parameter = static_cast<Param::Index>(finished);
     const int controller = midiLearn.getController(parameter);
-    if (controller != ControllerMap::none && controller != previousController)
-        tell(*controls[static_cast<size_t>(finished)],
-             "CC " + juce::String(controller) + " moves " + specOf(parameter).name);
+    if (controller == ControllerMap::none || controller == previousController)
+        return;
+    history.add(std::make_unique<MappingStep>(
+        midiLearn, MappingStep::describe("Learn", parameter, controller),
+        std::vector<MappingStep::Change>{ { parameter, previousController, controller } }));
+    tell(*controls[static_cast<size_t>(finished)],
+         "CC " + juce::String(controller) + " moves " + specOf(parameter).name);
 }
 
 void ControlMenu::controllerRefused(int controller)

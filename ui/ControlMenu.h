@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/EditHistory.h"
 #include "plugin/MidiLearn.h"
 #include "ui/EditorDialog.h"
 #include "ui/LearnHighlight.h"
@@ -13,7 +14,8 @@
 // The right-click menu of every knob, fader and toggle: "Learn MIDI CC" (and "Forget
 // CC n" once learned), "Default Value", "Enter Value…", then the host's own items for
 // the parameter. A control that is learning shows a highlight until a controller binds
-// it; Escape or choosing the item again cancels.
+// it; Escape or choosing the item again cancels. Every change made through the menu is
+// a step of the history.
 class ControlMenu : private MidiLearn::Listener
 {
 public:
@@ -26,7 +28,7 @@ public:
     };
 
     ControlMenu(juce::AudioProcessorEditor& editor, juce::AudioProcessorValueTreeState& parameterTree,
-                MidiLearn& midiLearn);
+                MidiLearn& midiLearn, EditHistory& history);
     ~ControlMenu() override;
 
     // Gives a control its menu: a right-click on it opens the menu of `parameter`.
@@ -47,6 +49,7 @@ private:
     void attach(juce::Component& control, std::function<void()>& onPopupMenu, Param::Index parameter);
     void addHostItems(juce::PopupMenu& menu, Param::Index parameter) const;
     void toggleLearning(Param::Index parameter);
+    void forget(Param::Index parameter);
     void setValue(Param::Index parameter, float plainValue);
     void askForValue(Param::Index parameter);
     void takeTypedValue(Param::Index parameter, const juce::String& text);
@@ -59,6 +62,7 @@ private:
 
     juce::AudioProcessorEditor& editor;
     MidiLearn& midiLearn;
+    EditHistory& history;
     std::array<juce::RangedAudioParameter*, Param::count> parameters{};
     std::array<juce::Component*, Param::count> controls{};
     int shownLearning = -1;

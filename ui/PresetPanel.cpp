@@ -1,6 +1,7 @@
 #include "ui/PresetPanel.h"
 
 #include "parameters/NumberText.h"
+#include "plugin/EditSteps.h"
 #include "presets/PresetProperties.h"
 
 #include <algorithm>
@@ -40,8 +41,9 @@ juce::ValueTree rootOf(juce::ValueTree tree)
 }
 } // namespace
 
-PresetPanel::PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state)
-    : presetManager(manager), apvts(state)
+PresetPanel::PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state,
+                         EditHistory& editHistory)
+    : presetManager(manager), apvts(state), history(editHistory)
 {
     configureButton(saveButton, "Save");
     configureButton(deleteButton, "Delete");
@@ -168,13 +170,18 @@ void PresetPanel::showCurrentPreset()
 void PresetPanel::buttonClicked(juce::Button* button)
 {
     if (button == &previousPresetButton)
-        selectPosition(presetManager.loadPreviousPreset());
+        load([this] { selectPosition(presetManager.loadPreviousPreset()); });
     if (button == &nextPresetButton)
-        selectPosition(presetManager.loadNextPreset());
+        load([this] { selectPosition(presetManager.loadNextPreset()); });
     if (button == &saveButton)
         askForNameAndSave();
     if (button == &deleteButton)
         confirmAndDelete();
+}
+
+void PresetPanel::load(const std::function<void()>& loadPreset)
+{
+    PresetStep::record(history, presetManager, apvts, loadPreset);
 }
 
 void PresetPanel::comboBoxChanged(juce::ComboBox* box)
@@ -187,7 +194,8 @@ void PresetPanel::comboBoxChanged(juce::ComboBox* box)
 
     if (box == &presetList)
     {
-        presetManager.loadPreset(index >= 0 ? presetList.getItemText(index) : juce::String(), index);
+        load([this, index]
+             { presetManager.loadPreset(index >= 0 ? presetList.getItemText(index) : juce::String(), index); });
         presetList.setSelectedId(selectedId, juce::dontSendNotification);
     }
 }

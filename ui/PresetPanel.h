@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/EditHistory.h"
 #include "presets/PresetManager.h"
 #include "ui/EditorDialog.h"
 
@@ -9,13 +10,14 @@
 // category) and "User" sub-menus, stepping with "<" and ">", and saving and deleting user presets through
 // dialogs inside the editor. The preset is marked with "*" (and the tree's
 // "presetParamsDidChange") once a parameter leaves the loaded factory preset's value.
+// Every preset it loads is a step of the history.
 class PresetPanel : public juce::Component,
                     private juce::Button::Listener,
                     private juce::ComboBox::Listener,
                     private juce::ValueTree::Listener
 {
 public:
-    PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state);
+    PresetPanel(Service::PresetManager& manager, juce::AudioProcessorValueTreeState& state, EditHistory& history);
     ~PresetPanel() override;
 
     void paint(juce::Graphics& g) override;
@@ -64,6 +66,7 @@ public:
 private:
     Service::PresetManager& presetManager;
     juce::AudioProcessorValueTreeState& apvts;
+    EditHistory& history;
     bool presetModified = false;
     juce::Component::SafePointer<EditorDialog> openDialog;
 
@@ -75,6 +78,7 @@ private:
     void configureButton(juce::Button& button, const juce::String& text);
     void rebuildPresetList();
     void selectPosition(int position);
+    void load(const std::function<void()>& loadPreset);
     void showCurrentPreset();
     bool isModification(const juce::ValueTree& tree, const juce::Identifier& property) const;
     void markModified(juce::ValueTree tree);

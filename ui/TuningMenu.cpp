@@ -1,5 +1,6 @@
 #include "ui/TuningMenu.h"
 
+#include "plugin/EditSteps.h"
 #include "ui/Captions.h"
 
 namespace
@@ -14,8 +15,8 @@ juce::String captionText(const juce::String& scaleFile, const juce::String& mapF
 }
 } // namespace
 
-TuningMenu::TuningMenu(Microtuning& tuning, EditorMenu& menu, juce::Component& canvas)
-    : microtuning(tuning), dialogOrigin(canvas)
+TuningMenu::TuningMenu(Microtuning& tuning, EditHistory& editHistory, EditorMenu& menu, juce::Component& canvas)
+    : microtuning(tuning), history(editHistory), dialogOrigin(canvas)
 {
     styleTopLineCaption(caption, juce::Justification::centredLeft);
 
@@ -34,7 +35,7 @@ void TuningMenu::addItems(juce::PopupMenu& menu)
 {
     menu.addItem(juce::String::fromUTF8("Load Scale\u2026"), [this] { chooseScale(); });
     menu.addItem(juce::String::fromUTF8("Load Keyboard Map\u2026"), [this] { chooseKeyboardMap(); });
-    menu.addItem("Standard Tuning", true, microtuning.isStandard(), [this] { microtuning.useStandardTuning(); });
+    menu.addItem("Standard Tuning", true, microtuning.isStandard(), [this] { useStandardTuning(); });
 
     const auto scaleFile = microtuning.getScaleFileName();
     if (scaleFile.isNotEmpty())
@@ -42,6 +43,11 @@ void TuningMenu::addItems(juce::PopupMenu& menu)
         const auto description = microtuning.getScaleDescription();
         menu.addItem(description.isEmpty() ? scaleFile : scaleFile + ": " + description, false, false, nullptr);
     }
+}
+
+void TuningMenu::useStandardTuning()
+{
+    TuningStep::record(history, microtuning, "Standard Tuning", [this] { microtuning.useStandardTuning(); });
 }
 
 void TuningMenu::chooseScale()
@@ -64,21 +70,22 @@ void TuningMenu::choose(const juce::String& title, const juce::String& patterns,
     auto dialog =
         std::make_unique<FileChooserDialog>(title, "Choose a Scala file (" + patterns + "):", patterns, folder);
     juce::Component::SafePointer<FileChooserDialog> chooser(dialog.get());
-    showDialog(std::move(dialog),
-               [this, chooser, load, refusedTitle](int result)
-               {
-                   if (result != 1 || chooser == nullptr)
-                       return;
-                   const auto file = chooser->getChosenFile();
-                   if (file == juce::File())
-                       return;
-                   folder = file.getParentDirectory();
-                   const auto loaded = load(file);
-                   if (loaded.failed())
-                       showDialog(
-                           EditorDialog::message(refusedTitle, file.getFileName() + ": " + loaded.getErrorMessage()),
+    showDialog(
+        std::move(dialog),
+        [this, chooser, title, load, refusedTitle](int result)
+        {
+            if (result != 1 || chooser == nullptr)
+                return;
+            const auto file = chooser->getChosenFile();
+            if (file == juce::File())
+                return;
+            folder = file.getParentDirectory();
+            auto loaded = juce::Result::ok();
+            TuningStep::record(history, microtuning, title + " " + file.getFileName(), [&] { loaded = load(file); });
+            if (loaded.failed())
+                showDialog(EditorDialog::message(refusedTitle, file.getFileName() + ": " + loaded.getErrorMessage()),
                            [](int) {});
-               });
+        });
 }
 
 void TuningMenu::showDialog(std::unique_ptr<EditorDialog> dialog, std::function<void(int)> onResult)

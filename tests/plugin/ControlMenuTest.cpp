@@ -69,14 +69,7 @@ protected:
         deliverPendingMessages();
     }
 
-    void sendController(int controller, int value)
-    {
-        juce::AudioBuffer<float> buffer(2, 256);
-        juce::MidiBuffer midi;
-        midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 10);
-        processor.processBlock(buffer, midi);
-        processor.midiLearn.dispatchPendingChanges();
-    }
+    void sendController(int controller, int value) { ::sendController(processor, controller, value); }
 
     EditorDialog* openDialog() const { return editor->controlMenu.getOpenDialog(); }
 

@@ -65,7 +65,7 @@ protected:
     void openPanel()
     {
         panel.reset();
-        panel = std::make_unique<PresetPanel>(fixture.manager(), processor.apvts);
+        panel = std::make_unique<PresetPanel>(fixture.manager(), processor.apvts, processor.editHistory);
         panel->setBounds(0, 0, 531, 113);
     }
 

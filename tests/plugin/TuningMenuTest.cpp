@@ -77,7 +77,8 @@ protected:
 
     const juce::String loadScale = juce::String::fromUTF8("Load Scale\u2026");
     const juce::String loadMap = juce::String::fromUTF8("Load Keyboard Map\u2026");
-    const Item midiMappings{ "MIDI Mappings", true, false }; // the next sections
+    const Item undo{ "Undo", false, false }, redo{ "Redo", false, false }; // the section before
+    const Item midiMappings{ "MIDI Mappings", true, false };               // the next sections
     const Item mpe{ "MPE", true, false };
     ProcessorWithPresetFolder fixture;
     Microtuning& microtuning = fixture.processor.microtuning;
@@ -88,14 +89,18 @@ protected:
 
 TEST_F(TuningMenuTest, TheMenuOffersTheFilesTicksStandardTuningAndNamesTheScale)
 {
-    EXPECT_EQ(menuItems(), (std::vector<Item>{ { loadScale, true, false },
+    EXPECT_EQ(menuItems(), (std::vector<Item>{ undo,
+                                               redo,
+                                               { loadScale, true, false },
                                                { loadMap, true, false },
                                                { "Standard Tuning", true, true },
                                                midiMappings,
                                                mpe }));
 
     ASSERT_TRUE(microtuning.loadScale(folder.getChildFile("septimal.scl")).wasOk());
-    EXPECT_EQ(menuItems(), (std::vector<Item>{ { loadScale, true, false },
+    EXPECT_EQ(menuItems(), (std::vector<Item>{ undo,
+                                               redo,
+                                               { loadScale, true, false },
                                                { loadMap, true, false },
                                                { "Standard Tuning", true, false },
                                                { "septimal.scl: 7-limit just intonation", false, false },

@@ -90,3 +90,14 @@ inline void setTreeValue(NuboAudioProcessor& processor, Param::Index index, floa
     processor.apvts.state.getChildWithProperty("id", allParameterIDs[static_cast<size_t>(index)].getParamID())
         .setProperty("value", plainValue, nullptr);
 }
+
+// A controller message through the processor, and the message thread's dispatch of what
+// it learned or moved, as the timer does.
+inline void sendController(NuboAudioProcessor& processor, int controller, int value)
+{
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 10);
+    processor.processBlock(buffer, midi);
+    processor.midiLearn.dispatchPendingChanges();
+}
