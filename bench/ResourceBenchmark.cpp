@@ -126,6 +126,19 @@ void BM_OpenEditor(benchmark::State& state)
 }
 BENCHMARK(BM_OpenEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Loading a built-in sound from the preset list: a factory preset (Brassy) or a library
+// sound (the first). Both write their values into the tree the same way.
+void BM_LoadBuiltInSound(benchmark::State& state)
+{
+    auto processor = createPreparedInstance();
+    auto& presets = *processor->presetManager;
+    const int position = state.range(0) == 0 ? 5 : static_cast<int>(processor->factoryPresets.size());
+    const auto name = presets.getAllPresets()[position];
+    for (auto _ : state)
+        presets.loadPreset(name, position);
+}
+BENCHMARK(BM_LoadBuiltInSound)->ArgName("library")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // RSS growth over 16 instances, then over opening an editor on each; one instance with
 // an editor stays open throughout, so that what all instances share is loaded first.
 void BM_MemoryPerInstance(benchmark::State& state)

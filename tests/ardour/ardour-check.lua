@@ -1,6 +1,6 @@
 -- Nubo in Debian's Ardour, headless on its dummy audio backend (run by ardour-check.sh
 -- through ardour7-lua), reached the way Ardour's users reach it: both formats are found;
--- both list the ten factory presets by name and the LV2 applies one; both formats offer their
+-- both list the factory presets and the library by name and the LV2 applies one; both formats offer their
 -- 29 parameters as automation controls (Ardour's automatable parameters of the plug-in);
 -- a step written on Filter Freq changes the sound, recorded in real time into an audio
 -- track, at the step; a saved session brings back the applied preset, a parameter value
@@ -189,13 +189,14 @@ local plugins = nubo_plugins()
 check("Ardour finds the LV2", plugins.LV2 ~= nil)
 check("Ardour finds the VST3", plugins.VST3 ~= nil)
 
--- Both formats: the factory presets in Ardour's preset list.
+-- Both formats: the factory presets and the library in Ardour's preset list.
 for _, format in ipairs({ "LV2", "VST3" }) do
     local labels = {}
     for preset in plugins[format]:get_presets():iter() do labels[#labels + 1] = preset.label end
     table.sort(labels)
     say(format .. " presets: " .. table.concat(labels, ", "))
-    check("the " .. format .. " lists ten presets, none of them blank", #labels == 10 and labels[1] ~= "")
+    check("the " .. format .. " lists the factory presets and the library, none of them blank",
+        #labels == tonumber(os.getenv("NUBO_BUILT_IN_PRESETS")) and labels[1] ~= "")
 end
 
 -- LV2: one preset applied.

@@ -29,7 +29,9 @@ LD_LIBRARY_PATH=$ardour_libraries "$ardour_libraries/ardour-vst3-scanner" -q "$H
 }
 
 session=$work/session
-NUBO_SESSION_FOLDER=$session ardour7-lua "$here/ardour-check.lua" >"$work/ardour.log" 2>&1
+# The ten factory presets and one per library document.
+presets=$((10 + $(find "$repo/presets/library" -name '*.xml' | wc -l)))
+NUBO_SESSION_FOLDER=$session NUBO_BUILT_IN_PRESETS=$presets ardour7-lua "$here/ardour-check.lua" >"$work/ardour.log" 2>&1
 status=$?
 grep -E '^(check:|FAILED|LV2 |VST3 |all Ardour|[0-9]+ Ardour)' "$work/ardour.log"
 if ((status != 0)); then

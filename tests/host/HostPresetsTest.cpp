@@ -1,20 +1,35 @@
-// The factory presets in the hosts' own preset formats, applied as hosts apply them: each
-// LV2 preset from the bundle through the LV2 host's program list, each .vstpreset file
-// through the VST3 host's preset call. The plug-in must then hold exactly that factory
-// preset: every value of the factory table, the preset's name, and no modified marker.
+// The factory presets and the library in the hosts' own preset formats, applied as hosts
+// apply them: each LV2 preset from the bundle through the LV2 host's program list, each
+// .vstpreset file through the VST3 host's preset call. The plug-in must then hold exactly
+// that sound: every value of the factory table or the library, the sound's name, and no
+// modified marker.
 #include "parameters/ParameterTable.h"
 #include "presets/FactoryPresets.h"
+#include "presets/SoundLibrary.h"
 #include "tests/host/ConformanceSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-std::vector<Preset> factoryTable()
+// A built-in sound as a host lists it: a library sound's host name starts with its category.
+struct BuiltInSound
 {
-    std::vector<Preset> presets;
-    appendFactoryPresets(presets);
-    return presets;
+    juce::String hostName;
+    juce::String name;
+    Param::Values values;
+};
+
+std::vector<BuiltInSound> builtInSounds()
+{
+    std::vector<Preset> factory;
+    appendFactoryPresets(factory);
+    std::vector<BuiltInSound> sounds;
+    for (const auto& preset : factory)
+        sounds.push_back({ preset.name, preset.name, preset.values });
+    for (const auto& sound : SoundLibrary::sounds())
+        sounds.push_back({ sound.category + " - " + sound.name, sound.name, sound.values });
+    return sounds;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> createInstance(HostedPlugin& plugin)
@@ -25,8 +40,8 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance(HostedPlugin& plugin)
     return instance;
 }
 
-::testing::AssertionResult holdsFactoryPreset(HostedFormat format, juce::AudioPluginInstance& instance,
-                                              const Preset& preset)
+::testing::AssertionResult holdsSound(HostedFormat format, juce::AudioPluginInstance& instance,
+                                      const BuiltInSound& preset)
 {
     const auto parameters = heldParameters(format, instance);
     if (parameters == nullptr)
@@ -67,30 +82,30 @@ bool applyVst3Preset(juce::AudioPluginInstance& instance, const juce::MemoryBloc
 }
 } // namespace
 
-TEST(HostPresetsLv2, EveryFactoryPresetIsListedByNameAndAppliesExactly)
+TEST(HostPresetsLv2, EveryBuiltInSoundIsListedByNameAndAppliesExactly)
 {
     HostedPlugin plugin(HostedFormat::lv2);
     auto instance = createInstance(plugin);
     ASSERT_NE(instance, nullptr);
-    const auto factory = factoryTable();
-    ASSERT_EQ(instance->getNumPrograms(), static_cast<int>(factory.size()));
+    const auto sounds = builtInSounds();
+    ASSERT_EQ(instance->getNumPrograms(), static_cast<int>(sounds.size()));
 
     std::set<juce::String> listed;
     for (int program = 0; program < instance->getNumPrograms(); ++program)
     {
         const auto name = instance->getProgramName(program);
         SCOPED_TRACE(name.toStdString());
-        const auto preset = std::find_if(factory.begin(), factory.end(), [&](auto& p) { return name == p.name; });
-        ASSERT_NE(preset, factory.end()) << "not a factory preset";
+        const auto preset = std::find_if(sounds.begin(), sounds.end(), [&](auto& p) { return name == p.hostName; });
+        ASSERT_NE(preset, sounds.end()) << "not a built-in sound";
         listed.insert(name);
 
         instance->setCurrentProgram(program);
-        EXPECT_TRUE(holdsFactoryPreset(HostedFormat::lv2, *instance, *preset));
+        EXPECT_TRUE(holdsSound(HostedFormat::lv2, *instance, *preset));
     }
-    EXPECT_EQ(listed.size(), factory.size());
+    EXPECT_EQ(listed.size(), sounds.size());
 }
 
-TEST(HostPresetsVst3, EveryPresetFileLoadsItsFactoryPresetExactly)
+TEST(HostPresetsVst3, EveryPresetFileLoadsItsSoundExactly)
 {
     HostedPlugin plugin(HostedFormat::vst3);
     auto instance = createInstance(plugin);
@@ -99,13 +114,13 @@ TEST(HostPresetsVst3, EveryPresetFileLoadsItsFactoryPresetExactly)
     for (auto* parameter : instrumentParameters(*instance))
         parameter->setValueNotifyingHost(0.5f);
 
-    for (const auto& preset : factoryTable())
+    for (const auto& preset : builtInSounds())
     {
-        SCOPED_TRACE(preset.name);
+        SCOPED_TRACE(preset.hostName);
         juce::MemoryBlock file;
-        ASSERT_TRUE(vst3PresetFolder().getChildFile(juce::String(preset.name) + ".vstpreset").loadFileAsData(file));
+        ASSERT_TRUE(vst3PresetFolder().getChildFile(preset.hostName + ".vstpreset").loadFileAsData(file));
         ASSERT_TRUE(applyVst3Preset(*instance, file));
-        EXPECT_TRUE(holdsFactoryPreset(HostedFormat::vst3, *instance, preset));
+        EXPECT_TRUE(holdsSound(HostedFormat::vst3, *instance, preset));
 
         // The host's own view of the parameters follows.
         const auto parameters = instrumentParameters(*instance);

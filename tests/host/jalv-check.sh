@@ -33,10 +33,16 @@ check "jalv's controls are the bundle's 29 parameters" "$bundle_ids" "$shown"
 check "the number of parameters" 29 "$(wc -l <<<"$shown")"
 values=$(sed -n 's/^\(> \)*nubo_[A-Za-z]* = \(.*\)/\2/p' "$work/jalv.log" | sort -u)
 check "jalv shows every parameter at 0, not at the plug-in's value" "0.000000" "$values"
-labels=$(sed -n 's/^\(> \)*https:[^ ]* (\(.*\))$/\2/p' "$work/jalv.log" | sort)
-check "jalv's presets" "$(printf '%s\n' "Analog Baasss" Brassy "Bright Lead" "Fifth Pad-like" Formant Fun-key \
-    "Gentle Lead" "Growlly PWM" Init "Sounds Mono")" "$labels"
+library=$(cd "$(dirname "$0")/../../presets/library" && find . -name '*.xml' | sed -E 's|^\./([^/]+)/(.*)\.xml$|\1 - \2|')
+# jalv's messages may break into its list of presets: each label is looked for on its own.
+missing=$(printf '%s\n' "Analog Baasss" Brassy "Bright Lead" "Fifth Pad-like" Formant Fun-key "Gentle Lead" \
+    "Growlly PWM" Init "Sounds Mono" "$library" | while read -r label; do
+    grep -qF "#preset-$(tr '[:upper:]' '[:lower:]' <<<"$label" | sed -E 's/[^a-z0-9]+/-/g') ($label)" \
+        "$work/jalv.log" || echo "$label"
+done)
+check "jalv's presets: the factory presets and the library, category first, none missing" "" "$missing"
+check "the number of presets" "$((10 + $(wc -l <<<"$library")))" "$(grep -o '#preset-[a-z0-9-]* (' "$work/jalv.log" | sort -u | wc -l)"
 check "jalv's console refuses to set a parameter" "error: no control named \`nubo_filterFreq'" \
     "$(grep -o "error: no control named .nubo_filterFreq'" "$work/jalv.log")"
 ((failures == 0)) || cat "$work/jalv.log"
-finish "jalv lists the 29 parameters (at 0) and the ten presets, and its console sets ports only"
+finish "jalv lists the 29 parameters (at 0) and the built-in presets, and its console sets ports only"

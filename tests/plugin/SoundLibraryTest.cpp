@@ -96,3 +96,17 @@ TEST(SoundLibrary, FactorySoundsAreDescribedInTheirListOrder)
     EXPECT_TRUE(SoundLibrary::factoryInfo(10).name.isEmpty());
     EXPECT_TRUE(SoundLibrary::factoryInfo(-1).name.isEmpty());
 }
+
+// The guide's table of the library: every sound in list order, numbered as --list-presets
+// numbers it, with its category and description.
+TEST(SoundLibrary, TheGuideListsEverySoundWithItsCategoryAndDescription)
+{
+    const auto guide = juce::File(NUBO_DOCS_DIR).getChildFile("manual.md").loadFileAsString();
+    int number = 11;
+    for (const auto& sound : SoundLibrary::sounds())
+    {
+        const auto row = "| " + juce::String(number++) + " | " + sound.name + " | " + sound.category + " | " +
+                         sound.description + " |";
+        EXPECT_TRUE(guide.contains(row)) << row;
+    }
+}

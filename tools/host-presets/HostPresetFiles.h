@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// A factory preset as a host keeps it: its name and the plug-in's state block with the
-// preset loaded, as the processor saves it.
+// A built-in preset as a host keeps it: its name in the host and the plug-in's state
+// block with the preset loaded, as the processor saves it.
 struct HostPreset
 {
     juce::String name;
@@ -17,8 +17,8 @@ struct HostPreset
 // the component state as the one data chunk ("Comp"), then the chunk list.
 juce::MemoryBlock vst3PresetFile(const juce::String& classId, const juce::MemoryBlock& componentState);
 
-// The IRI of a factory preset in the LV2 bundle, made from its name ("Fifth Pad-like"
-// becomes <plugin>#preset-fifth-pad-like).
+// The IRI of a built-in preset in the LV2 bundle, made from its host name ("Fifth Pad-like"
+// becomes <plugin>#preset-fifth-pad-like, "Bass - Deep Sub" <plugin>#preset-bass-deep-sub).
 juce::String lv2PresetUri(const juce::String& pluginUri, const juce::String& presetName);
 
 // The LV2 bundle's preset descriptions (presets.ttl): every preset with its label and
@@ -27,6 +27,6 @@ juce::String lv2PresetsTurtle(const juce::String& pluginUri, const std::vector<H
 
 // The bundle's manifest with its preset entries replaced by ours, each pointing at
 // presets.ttl. The framework's manifest lists the host program interface's single
-// unnamed program as a preset with a blank label; hosts should see the factory sounds.
+// unnamed program as a preset with a blank label; hosts should see the built-in sounds.
 juce::String manifestWithPresets(const juce::String& manifest, const juce::String& pluginUri,
                                  const std::vector<HostPreset>& presets);

@@ -1,7 +1,9 @@
-// nubo-host-presets: writes the factory presets in the hosts' own preset formats, run at
-// build time so that they always match the factory table. Each preset carries the state
-// the plug-in saves with that preset loaded, so a host that applies it gets exactly that
-// sound, and the plug-in's preset bar names it, unmodified.
+// nubo-host-presets: writes the factory presets and the sound library in the hosts' own
+// preset formats, run at build time so that they always match the factory table and the
+// library. Each preset carries the state the plug-in saves with that preset loaded, so a
+// host that applies it gets exactly that sound, and the plug-in's preset bar names it,
+// unmodified. A library sound's host name starts with its category ("Bass - Deep Sub"),
+// so that a host's flat list stays readable.
 //
 // Usage: nubo-host-presets [--lv2-bundle <Nubo.lv2>] [--vst3-folder <folder>]
 //   --lv2-bundle   adds presets.ttl to the built LV2 bundle and lists it in its manifest,
@@ -17,14 +19,16 @@
 
 namespace
 {
-std::vector<HostPreset> factoryHostPresets(NuboAudioProcessor& processor)
+std::vector<HostPreset> builtInHostPresets(NuboAudioProcessor& processor)
 {
+    using Kind = Service::PresetManager::Kind;
     std::vector<HostPreset> presets;
-    for (size_t position = 0; position < processor.factoryPresets.size(); ++position)
+    const auto list = processor.presetManager->getPresetList();
+    for (size_t position = 0; position < list.size() && list[position].kind != Kind::user; ++position)
     {
-        const juce::String name = processor.factoryPresets[position].name;
-        processor.presetManager->loadPreset(name, static_cast<int>(position));
-        HostPreset preset{ name, {} };
+        const auto& entry = list[position];
+        processor.presetManager->loadPreset(entry.name, static_cast<int>(position));
+        HostPreset preset{ entry.kind == Kind::library ? entry.category + " - " + entry.name : entry.name, {} };
         processor.getStateInformation(preset.state);
         presets.push_back(std::move(preset));
     }
@@ -108,7 +112,7 @@ int main(int argc, char** argv)
 
     NuboAudioProcessor processor;
     const auto parameters = lv2Parameters(processor);
-    const auto presets = factoryHostPresets(processor);
+    const auto presets = builtInHostPresets(processor);
     for (int i = 1; i < argc; i += 2)
     {
         const juce::String option = argv[i];
