@@ -3,44 +3,13 @@
 #include "plugin/BlockSplitter.h"
 #include "plugin/PluginEditor.h"
 #include "presets/FactoryPresets.h"
-#include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
-
-const juce::Identifier NuboAudioProcessor::stateTag{ "PLUGIN" };
-const juce::Identifier NuboAudioProcessor::stateVersionAttribute{ "version" };
-const juce::String NuboAudioProcessor::stateFormatVersion{ "1.2" };
+#include "presets/StateBlock.h"
 
 namespace
 {
 constexpr int maxShortMessageBytes = 3;
 
-// The text of a state block as the framework frames it (magic number, length, UTF-8
-// text), read here so that the text passes our own checks before it is parsed. Bytes
-// that are not UTF-8 make the block unusable: the framework's string code walks them
-// past their end.
-juce::String stateText(const void* data, int sizeInBytes)
-{
-    constexpr juce::uint32 stateMagicNumber = 0x21324356;
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt(data) != stateMagicNumber)
-        return {};
-    const auto length = static_cast<int>(juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
-    if (length <= 0)
-        return {};
-
-    const auto* text = static_cast<const char*>(data) + 8;
-    const int textSize = juce::jmin(sizeInBytes - 8, length);
-    if (!juce::CharPointer_UTF8::isValidString(text, textSize))
-        return {};
-    return juce::String::fromUTF8(text, textSize);
-}
-
-const juce::XmlElement* findChild(const juce::XmlElement& parent, const juce::String& tag)
-{
-    for (const auto* child : parent.getChildIterator())
-        if (PresetDocument::hasTag(*child, tag))
-            return child;
-    return nullptr;
-}
 // A set flag is cleared and reported; a clear one costs no atomic write.
 bool takeFlag(std::atomic<bool>& flag) noexcept
 {
@@ -278,40 +247,41 @@ const juce::String NuboAudioProcessor::getProgramName(int)
 void NuboAudioProcessor::changeProgramName(int, const juce::String&) {}
 
 // The state block is the parameter tree, flushed under its own lock, followed by the
-// parts of the features in use, wrapped in a "PLUGIN" element that names the state format.
+// parts of the features in use and then the parts of a later version kept from the
+// last restore.
 void NuboAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    juce::XmlElement document(stateTag);
-    document.setAttribute(stateVersionAttribute, stateFormatVersion);
-    document.addChildElement(apvts.copyState().createXml().release());
+    std::vector<std::unique_ptr<juce::XmlElement>> parts;
     for (const auto* part : stateParts)
         if (auto element = part->createStateXml())
-            document.addChildElement(element.release());
-    copyXmlToBinary(document, destData);
+            parts.push_back(std::move(element));
+    for (auto& part : unknownStateParts.copies())
+        parts.push_back(std::move(part));
+    StateBlock::write(apvts.copyState(), std::move(parts), destData);
 }
 
-// The whole block is checked and the tree completed before anything changes: a block
-// that cannot be used changes nothing, and a usable one replaces every parameter and
-// every state part (a part the block lacks is restored as unused).
+// A block that cannot be used changes nothing.
 void NuboAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto document = PresetDocument::parse(stateText(data, sizeInBytes));
-    if (document == nullptr || !PresetDocument::hasTag(*document, stateTag.toString()))
+    if (sizeInBytes <= 0)
         return;
+    if (auto state = StateBlock::read(data, static_cast<size_t>(sizeInBytes), apvts.state.getType()))
+        applyState(*state);
+}
 
-    const auto treeType = apvts.state.getType();
-    const auto* treeElement = findChild(*document, treeType.toString());
-    if (treeElement == nullptr)
-        return;
-
-    auto tree = PresetDocument::toParameterTree(*treeElement, treeType);
-    if (!tree.isValid())
-        return;
-
-    apvts.replaceState(tree);
+// A usable state replaces every parameter and every state part (a part the state lacks
+// is restored as unused) and keeps the parts this version does not know.
+void NuboAudioProcessor::applyState(const StateBlock::Contents& state)
+{
+    apvts.replaceState(state.parameters);
     parametersChanged.store(true);
+    std::vector<juce::Identifier> knownTags;
     for (auto* part : stateParts)
-        part->restoreStateXml(findChild(*document, part->getStateTag().toString()));
+    {
+        part->restoreStateXml(state.findPart(part->getStateTag()));
+        knownTags.push_back(part->getStateTag());
+    }
+    unknownStateParts.keep(state.partsOtherThan(knownTags));
 }
 
 bool NuboAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -326,9 +296,11 @@ void NuboAudioProcessor::valueTreePropertyChanged(juce::ValueTree&, const juce::
 }
 
 // The whole tree was replaced (preset load, state restore), possibly while the audio
-// thread renders: the engine reset is requested here and done by processBlock.
+// thread renders: the engine reset is requested here and done by processBlock. The
+// unknown parts of an earlier restore belong to the tree replaced.
 void NuboAudioProcessor::valueTreeRedirected(juce::ValueTree&)
 {
+    unknownStateParts.forget();
     parametersChanged.store(true);
     resetRequested.store(true);
 }

@@ -9,8 +9,10 @@
 #include "plugin/OutputHistory.h"
 #include "plugin/ProgramChange.h"
 #include "plugin/SettingsFile.h"
+#include "plugin/UnknownStateParts.h"
 #include "presets/Preset.h"
 #include "presets/PresetManager.h"
+#include "presets/StateBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,11 +28,6 @@ public:
     ~NuboAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-
-    // The saved state: a "PLUGIN" element naming its format version around the tree.
-    static const juce::Identifier stateTag;
-    static const juce::Identifier stateVersionAttribute;
-    static const juce::String stateFormatVersion;
 
     const juce::String getName() const override;
     void prepareToPlay(double sampleRate, int samplesPerBlock) override;
@@ -52,6 +49,11 @@ public:
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // Restores a state read by StateBlock::read, as setStateInformation does.
+    void applyState(const StateBlock::Contents& state);
+    // The features' parts of the saved state, as they are saved and restored.
+    const std::vector<StatePart*>& getStateParts() const { return stateParts; }
 
     juce::AudioProcessorValueTreeState apvts;
     OutputHistory outputHistory;
@@ -93,6 +95,7 @@ private:
     juce::AudioParameterFloat* outputLevelParam = nullptr;
     // The saved state's optional parts after the parameters, in saving order.
     std::vector<StatePart*> stateParts{ &midiLearn, &microtuning, &mpe };
+    UnknownStateParts unknownStateParts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessor)
 };

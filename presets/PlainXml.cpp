@@ -11,7 +11,10 @@ namespace
 class PlainXmlReader
 {
 public:
-    PlainXmlReader(const char* text, int depthLimit) : p(text), end(text + std::strlen(text)), maxDepth(depthLimit) {}
+    PlainXmlReader(const char* text, int depthLimit, int elementLimit)
+        : p(text), end(text + std::strlen(text)), maxDepth(depthLimit), elementsLeft(elementLimit)
+    {
+    }
 
     bool readDocument()
     {
@@ -30,7 +33,7 @@ private:
         {
             std::string_view name;
             bool selfClosing = false;
-            if (!readStartTag(name, selfClosing))
+            if (--elementsLeft < 0 || !readStartTag(name, selfClosing))
                 return false;
             if (static_cast<int>(open.size()) >= maxDepth)
                 return false;
@@ -164,10 +167,11 @@ private:
     const char* p;
     const char* const end;
     const int maxDepth;
+    int elementsLeft;
 };
 } // namespace
 
-bool isPlainXml(const juce::String& text, int maxDepth)
+bool isPlainXml(const juce::String& text, int maxDepth, int maxElements)
 {
-    return PlainXmlReader(text.toRawUTF8(), maxDepth).readDocument();
+    return PlainXmlReader(text.toRawUTF8(), maxDepth, maxElements).readDocument();
 }

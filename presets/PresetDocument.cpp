@@ -16,15 +16,28 @@ const juce::Identifier entryType{ "PARAM" };
 const juce::Identifier idProperty{ "id" };
 const juce::Identifier valueProperty{ "value" };
 
-// Our documents nest three deep (state wrapper, tree, entries).
+// Our documents nest three deep (state wrapper, tree, entries) and hold about 40 elements
+// (the entries, the tuning's three, a mapping's one per parameter).
 constexpr int maxNesting = 16;
+constexpr int maxElements = 10000;
+
+// Surrogate code points are not characters. The framework's check lets them through, and
+// a UTF-16 file can hold one unpaired; saved again, it would become a reference that no
+// reader takes, so a document holding one is refused.
+bool containsSurrogate(const juce::String& text)
+{
+    for (auto character = text.getCharPointer(); !character.isEmpty();)
+        if (const auto c = character.getAndAdvance(); c >= 0xd800 && c <= 0xdfff)
+            return true;
+    return false;
+}
 
 bool isValidUtf8(const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
     const auto size = std::strlen(bytes);
     return size <= static_cast<size_t>(std::numeric_limits<int>::max()) &&
-           juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size));
+           juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size)) && !containsSurrogate(text);
 }
 
 bool repeatsAProperty(const juce::ValueTree& tree)
@@ -77,9 +90,26 @@ namespace PresetDocument
 {
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
-    if (!isValidUtf8(text) || !isPlainXml(text, maxNesting))
+    if (!isValidUtf8(text) || !isPlainXml(text, maxNesting, maxElements))
         return {};
     return juce::parseXML(text);
+}
+
+bool loadFile(const juce::File& file, juce::MemoryBlock& bytes)
+{
+    return file.existsAsFile() && file.getSize() <= maxFileBytes && file.loadFileAsData(bytes);
+}
+
+juce::String decode(const void* data, size_t size)
+{
+    juce::MemoryInputStream stream(data, size, false);
+    return stream.readEntireStreamAsString();
+}
+
+juce::ValueTree readPresetFile(const void* data, size_t size, const juce::Identifier& treeType)
+{
+    const auto document = parse(decode(data, size));
+    return document != nullptr ? toParameterTree(*document, treeType) : juce::ValueTree();
 }
 
 bool hasTag(const juce::XmlElement& element, const juce::String& tag)

@@ -9,9 +9,26 @@
 namespace PresetDocument
 {
 // Parses the text of a preset file or saved state. Only valid UTF-8 that is plain XML
-// (see isPlainXml) nested at most 16 deep is handed to the framework's reader; any
-// other text gives no document.
+// (see isPlainXml) of at most 10,000 elements nested at most 16 deep is handed to the
+// framework's reader; any other text gives no document.
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
+
+// A preset file or saved state larger than this is refused unread. Real ones stay far
+// below: the parameters take about 2 KiB, two tuning files of up to 64 KiB each at most
+// 0.8 MiB even when every byte needs escaping, the mappings 1 KiB.
+constexpr juce::int64 maxFileBytes = 8 * 1024 * 1024;
+
+// The bytes of a file of at most maxFileBytes; false for a file that is missing, too large
+// or can't be read.
+bool loadFile(const juce::File& file, juce::MemoryBlock& bytes);
+
+// The text of a preset file's bytes, decoded as juce::File::loadFileAsString does (a byte
+// order mark selects UTF-16).
+juce::String decode(const void* data, size_t size);
+
+// The parameter tree a preset file's bytes describe (decode, parse, toParameterTree), or
+// an invalid tree when they describe none.
+juce::ValueTree readPresetFile(const void* data, size_t size, const juce::Identifier& treeType);
 
 // Whether an element's tag is `tag`, ignoring case as readers of these documents do.
 bool hasTag(const juce::XmlElement& element, const juce::String& tag);

@@ -96,19 +96,15 @@ void PresetManager::applyBuiltInValues(juce::XmlElement& document, const juce::S
     }
 }
 
-// A file that is missing, not XML or not a parameter tree leaves the tree as it is: any
-// other document made the parameter tree could not be saved and restored again.
+// A file that is missing, too large, not XML or not a parameter tree leaves the tree as it
+// is: any other document made the parameter tree could not be saved and restored again.
 bool PresetManager::loadUserPreset(const juce::String& name)
 {
-    const auto file = getPresetFile(name);
-    if (!file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (!PresetDocument::loadFile(getPresetFile(name), bytes))
         return false;
 
-    const auto document = PresetDocument::parse(file.loadFileAsString());
-    if (document == nullptr)
-        return false;
-
-    auto tree = PresetDocument::toParameterTree(*document, apvts.state.getType());
+    auto tree = PresetDocument::readPresetFile(bytes.getData(), bytes.getSize(), apvts.state.getType());
     if (!tree.isValid())
         return false;
 
@@ -232,6 +228,9 @@ bool PresetManager::savePreset(const juce::String& name)
     state.setProperty(PresetProperty::presetParamsDidChange, 0, nullptr);
     const auto document = state.createXml();
 
+    // The folder may have been removed since the manager made it.
+    if (presetDirectory.createDirectory().failed())
+        return false;
     const auto target = getPresetFile(name);
     juce::TemporaryFile temporary(target, presetDirectory.getChildFile("." + name + ".tmp").getNonexistentSibling());
     {

@@ -92,9 +92,10 @@ public:
 
     // Writes the current parameters as the user preset `name` (replacing a file of that
     // name) through a temporary file that is renamed into place, so a failed write never
-    // leaves a broken preset. Refuses invalid names and built-in sounds' names. The
-    // current preset and the tree are not changed: call loadPreset(name, -1) to make
-    // the saved preset current, and rebuild any list. Returns whether the file was written.
+    // leaves a broken preset. A preset folder removed meanwhile is made again. Refuses
+    // invalid names and built-in sounds' names. The current preset and the tree are not
+    // changed: call loadPreset(name, -1) to make the saved preset current, and rebuild any
+    // list. Returns whether the file was written.
     bool savePreset(const juce::String& name);
 
     // Deletes the user preset file of that name. The parameters and the current preset

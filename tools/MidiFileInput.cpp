@@ -2,13 +2,20 @@
 
 #include "tools/ToolError.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
 {
+[[noreturn]] void failInput(const juce::String& name, const juce::String& problem)
+{
+    throw ToolError(ExitCode::badInput, name + ": " + problem);
+}
+
 [[noreturn]] void failInput(const juce::File& file, const juce::String& problem)
 {
-    throw ToolError(ExitCode::badInput, file.getFullPathName() + ": " + problem);
+    failInput(file.getFullPathName(), problem);
 }
 
 juce::MemoryBlock readWholeFile(const juce::File& file)
@@ -32,19 +39,26 @@ bool startsWithMidiHeader(const juce::MemoryBlock& data)
     return startsWith("MThd") || startsWith("RIFF");
 }
 
-juce::MidiFile parseMidiFile(const juce::File& file, const juce::MemoryBlock& data)
+juce::MidiFile parseMidiFile(const juce::String& name, const juce::MemoryBlock& data)
 {
     if (!startsWithMidiHeader(data))
-        failInput(file, "not a Standard MIDI File");
+        failInput(name, "not a Standard MIDI File");
 
     juce::MidiFile midiFile;
     juce::MemoryInputStream stream(data, false);
     int format = -1;
     if (!midiFile.readFrom(stream, false, &format))
-        failInput(file, "damaged or truncated MIDI file");
+        failInput(name, "damaged or truncated MIDI file");
     if (format == 2)
-        failInput(file, "MIDI files of format 2 (independent patterns) are not supported");
+        failInput(name, "MIDI files of format 2 (independent patterns) are not supported");
     return midiFile;
+}
+
+// The framework divides by the frames and subframes of an SMPTE division unchecked.
+bool hasFiniteTimes(const Performance& performance)
+{
+    return std::all_of(performance.begin(), performance.end(),
+                       [](const juce::MidiMessage& message) { return std::isfinite(message.getTimeStamp()); });
 }
 
 Performance mergeTracks(const juce::MidiFile& midiFile)
@@ -54,20 +68,26 @@ Performance mergeTracks(const juce::MidiFile& midiFile)
         for (const auto* holder : *midiFile.getTrack(track))
             if (!holder->message.isMetaEvent() && !holder->message.isSysEx())
                 performance.push_back(holder->message);
-    sortPerformance(performance);
-    releaseHangingNotes(performance);
     return performance;
 }
 } // namespace
 
-Performance readMidiFile(const juce::File& file)
+Performance readMidiData(const juce::MemoryBlock& data, const juce::String& name)
 {
-    const auto data = readWholeFile(file);
-    auto midiFile = parseMidiFile(file, data);
+    auto midiFile = parseMidiFile(name, data);
     midiFile.convertTimestampTicksToSeconds();
 
     auto performance = mergeTracks(midiFile);
+    if (!hasFiniteTimes(performance))
+        failInput(name, "damaged timing: its SMPTE time division is zero");
+    sortPerformance(performance);
+    releaseHangingNotes(performance);
     if (!containsNotes(performance))
-        failInput(file, "holds no notes");
+        failInput(name, "holds no notes");
     return performance;
+}
+
+Performance readMidiFile(const juce::File& file)
+{
+    return readMidiData(readWholeFile(file), file.getFullPathName());
 }

@@ -10,3 +10,6 @@
 // the end are released there. Throws ToolError (badInput) when the file
 // can't be read, isn't a MIDI file, is damaged, is of format 2 or holds no notes.
 Performance readMidiFile(const juce::File& file);
+
+// The same for a file's bytes; `name` starts the message of a refusal.
+Performance readMidiData(const juce::MemoryBlock& data, const juce::String& name);

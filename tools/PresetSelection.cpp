@@ -3,6 +3,7 @@
 #include "parameters/NumberText.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
+#include "presets/StateBlock.h"
 #include "tools/ToolError.h"
 
 namespace
@@ -32,18 +33,9 @@ void loadListedPreset(NuboAudioProcessor& processor, const juce::StringArray& pr
         failInput(manager.getPresetFile(name), "the user preset '" + name + "' could not be loaded");
 }
 
-// A state block is recognised by the processor itself: it replaces the parameter
-// tree exactly when it could use the block.
-bool restoreStateBlock(NuboAudioProcessor& processor, const juce::MemoryBlock& data)
-{
-    const auto before = processor.apvts.state;
-    processor.setStateInformation(data.getData(), static_cast<int>(data.getSize()));
-    return processor.apvts.state != before;
-}
-
 void loadPresetDocument(NuboAudioProcessor& processor, const juce::File& file, const juce::MemoryBlock& data)
 {
-    const auto document = juce::parseXML(data.toString());
+    const auto document = PresetDocument::parse(PresetDocument::decode(data.getData(), data.getSize()));
     if (document == nullptr)
         failInput(file, "neither a Nubo preset nor a saved Nubo state");
 
@@ -59,10 +51,16 @@ void loadPresetDocument(NuboAudioProcessor& processor, const juce::File& file, c
 
 void loadPresetFile(NuboAudioProcessor& processor, const juce::File& file)
 {
+    if (file.getSize() > PresetDocument::maxFileBytes)
+        failInput(file, "is larger than " + juce::File::descriptionOfSizeInBytes(PresetDocument::maxFileBytes) +
+                            ", too large for a Nubo preset or state");
     juce::MemoryBlock data;
-    if (!file.loadFileAsData(data))
+    if (!PresetDocument::loadFile(file, data))
         failInput(file, "cannot be read");
-    if (!restoreStateBlock(processor, data))
+
+    if (const auto state = StateBlock::read(data.getData(), data.getSize(), processor.apvts.state.getType()))
+        processor.applyState(*state);
+    else
         loadPresetDocument(processor, file, data);
 }
 

@@ -1,34 +1,19 @@
 #include "tests/fuzz/FuzzChecks.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "tests/fuzz/FuzzMain.h"
 
 namespace
 {
-struct Harness
+Service::PresetManager& presetManager()
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    NuboAudioProcessor processor;
-    juce::File folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                            .getNonexistentChildFile("nubo-preset-fuzz", "", false);
-    Service::PresetManager presets{ processor.apvts, processor.factoryPresets, folder };
-};
-
-Harness& harness()
-{
-    static auto* instance = new Harness;
-    return *instance;
+    static auto* manager = new Service::PresetManager(FuzzMain::processor().apvts, FuzzMain::processor().factoryPresets,
+                                                      juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                                          .getNonexistentChildFile("nubo-preset-fuzz", "", false));
+    return *manager;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto& h = harness();
-    const auto problem = FuzzChecks::checkPresetFile(h.processor, h.presets, data, size);
-    if (problem.isNotEmpty())
-    {
-        std::fprintf(stderr, "%s\n", problem.toRawUTF8());
-        std::abort();
-    }
+    FuzzMain::abortOnProblem(FuzzChecks::checkPresetFile(FuzzMain::processor(), presetManager(), data, size));
     return 0;
 }

@@ -1,30 +1,8 @@
 #include "tests/fuzz/FuzzChecks.h"
-
-#include <cstdio>
-#include <cstdlib>
-
-namespace
-{
-struct Harness
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    NuboAudioProcessor processor;
-};
-
-Harness& harness()
-{
-    static auto* instance = new Harness;
-    return *instance;
-}
-} // namespace
+#include "tests/fuzz/FuzzMain.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto problem = FuzzChecks::checkStateBlock(harness().processor, data, size);
-    if (problem.isNotEmpty())
-    {
-        std::fprintf(stderr, "%s\n", problem.toRawUTF8());
-        std::abort();
-    }
+    FuzzMain::abortOnProblem(FuzzChecks::checkStateBlock(FuzzMain::processor(), data, size));
     return 0;
 }

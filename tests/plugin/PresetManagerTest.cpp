@@ -171,12 +171,28 @@ TEST_F(PresetManagerTest, AnUnloadableUserPresetKeepsTheParametersAndEmptiesTheN
     writeFile("Recursive Entity.preset", "<!DOCTYPE Parameters [<!ENTITY a \"&a;\">]><Parameters presetName=\"&a;\"/>");
     writeFile("Other Root.preset",
               "<Settings presetName=\"Other Root\"><PARAM id=\"filterFreq\" value=\"1\"/></Settings>");
+    writeFile("Too Large.preset",
+              presetDocument("Too Large", 12.0f)
+                  .replace("<Parameters",
+                           "<Parameters padding=\"" + juce::String::repeatedString("x", 8 * 1024 * 1024) + "\""));
+    writeFile("Too Deep.preset",
+              presetDocument("Too Deep", 12.0f)
+                  .replace("</Parameters>", juce::String::repeatedString("<a>", 100000) +
+                                                juce::String::repeatedString("</a>", 100000) + "</Parameters>"));
     ASSERT_TRUE(folder.getChildFile("Folder.preset").createDirectory());
     ASSERT_TRUE(root.getChildFile("Outside.preset").replaceWithText(presetDocument("Outside", 12.0f)));
 
-    const juce::StringArray names{ "Missing", "Not XML",          "Empty",
-                                   "Wrapped", "Recursive Entity", "Other Root",
-                                   "Folder",  "../Outside",       root.getChildFile("Outside").getFullPathName() };
+    const juce::StringArray names{ "Missing",
+                                   "Not XML",
+                                   "Empty",
+                                   "Wrapped",
+                                   "Recursive Entity",
+                                   "Other Root",
+                                   "Too Large",
+                                   "Too Deep",
+                                   "Folder",
+                                   "../Outside",
+                                   root.getChildFile("Outside").getFullPathName() };
     for (const auto& name : names)
     {
         SCOPED_TRACE(name);

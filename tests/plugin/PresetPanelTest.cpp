@@ -332,6 +332,38 @@ TEST_F(PresetPanelTest, AnUnwritableFolderFailsTheSave)
     EXPECT_EQ(shownText(), "Init");
 }
 
+TEST_F(PresetPanelTest, AFolderRemovedWhileOpenIsMadeAgainBySaving)
+{
+    saveUserPreset("Before");
+    ASSERT_TRUE(fixture.folder.deleteRecursively());
+    openPanel();
+    EXPECT_TRUE(subMenuItems(panel->presetList, "User").empty());
+
+    EXPECT_EQ(panel->savePreset("After", false), PresetPanel::SaveResult::saved);
+    EXPECT_TRUE(fixture.folder.getChildFile("After.preset").existsAsFile());
+    EXPECT_EQ(subMenuItems(panel->presetList, "User"),
+              (std::vector<std::pair<int, juce::String>>{ { firstUserId(), "After" } }));
+}
+
+TEST_F(PresetPanelTest, AFolderOfThousandsOfPresetsIsListedAndSteppedThrough)
+{
+    constexpr int userCount = 3000;
+    saveUserPreset("Template");
+    const auto text = fixture.folder.getChildFile("Template.preset").loadFileAsString();
+    for (int i = 1; i < userCount; ++i)
+        ASSERT_TRUE(fixture.folder.getChildFile("User " + juce::String(i) + ".preset").replaceWithText(text));
+    openPanel();
+
+    EXPECT_EQ(subMenuItems(panel->presetList, "User").size(), static_cast<size_t>(userCount));
+    const auto names = fixture.manager().getAllPresets();
+    const int last = names.size() - 1;
+    EXPECT_EQ(last, firstUserId() - 2 + userCount);
+    fixture.manager().loadPreset(names[last], last);
+    EXPECT_EQ(fixture.manager().getCurrentPreset(), names[last]);
+    EXPECT_EQ(fixture.manager().loadNextPreset(), 0);
+    EXPECT_EQ(fixture.manager().loadPreviousPreset(), last);
+}
+
 // The buttons' dialogs, driven as a user would. They open inside the editor.
 class PresetPanelDialogTest : public testing::Test
 {

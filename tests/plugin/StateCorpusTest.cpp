@@ -1,15 +1,24 @@
 #include "tests/fuzz/FuzzChecks.h"
+#include "tests/fuzz/ReaderChecks.h"
 
 #include <gtest/gtest.h>
 
 // The fuzzers' corpus of state blocks and preset files, replayed through the same checks
-// in every build: each input either changes nothing or loads as a whole, usable tree.
+// in every build: each input either changes nothing or loads as a whole, usable tree,
+// through the processor and through the readers on their own.
 namespace
 {
 juce::Array<juce::File> corpus(const char* name)
 {
     const auto folder = juce::File(__FILE__).getParentDirectory().getSiblingFile("fuzz/corpus").getChildFile(name);
     return folder.findChildFiles(juce::File::findFiles, false);
+}
+
+juce::MemoryBlock bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    EXPECT_TRUE(file.loadFileAsData(bytes)) << file.getFileName();
+    return bytes;
 }
 } // namespace
 
@@ -44,4 +53,20 @@ TEST(StateCorpus, EveryPresetFileChangesNothingOrLoadsWhole)
         }
     }
     folder.deleteRecursively();
+}
+
+TEST(StateCorpus, EveryInputIsRefusedOrReadsBackToItselfThroughTheReaders)
+{
+    NuboAudioProcessor processor;
+    for (const auto& file : corpus("state"))
+    {
+        const auto bytes = bytesOf(file);
+        EXPECT_EQ(ReaderChecks::checkStateBlock(processor.getStateParts(), bytes.getData(), bytes.getSize()), "")
+            << file.getFileName();
+    }
+    for (const auto& file : corpus("preset"))
+    {
+        const auto bytes = bytesOf(file);
+        EXPECT_EQ(ReaderChecks::checkPresetFile(bytes.getData(), bytes.getSize()), "") << file.getFileName();
+    }
 }

@@ -130,6 +130,10 @@ TEST(State, UnusableBlocksChangeNothingAndUsableOnesRestoreWhole)
                           .fromFirstOccurrenceOf(">", false, false)
                           .upToLastOccurrenceOf("</PLUGIN>", false, false);
 
+    // An attribute of `size` bytes, a space included.
+    const auto padding = [](int size) { return "p=\"" + juce::String::repeatedString("x", size - 5) + "\" "; };
+    const int limit = 8 * 1024 * 1024;
+
     auto notUtf8 = valid;
     const auto nameAt = static_cast<size_t>(8 + text.indexOf("Saved"));
     notUtf8[nameAt + 2] = '\xff';
@@ -167,6 +171,18 @@ TEST(State, UnusableBlocksChangeNothingAndUsableOnesRestoreWhole)
           false },
         { "bytes that are not UTF-8", notUtf8, false },
         { "other version", blockOf(text.replace("version=\"1.2\"", "version=\"0.1\"")), true },
+        { "just within the size limit",
+          blockOf(text.replace("presetName=", padding(limit - 9 - length) + "presetName=")), true },
+        { "beyond the size limit", blockOf(text.replace("presetName=", padding(limit - 8 - length) + "presetName=")),
+          false },
+        { "many elements", blockOf(text.replace("</PLUGIN>", juce::String::repeatedString("<a/>", 9000) + "</PLUGIN>")),
+          true },
+        { "more than 10,000 elements",
+          blockOf(text.replace("</PLUGIN>", juce::String::repeatedString("<a/>", 10000) + "</PLUGIN>")), false },
+        { "nested far too deep",
+          blockOf(text.replace("</PLUGIN>", juce::String::repeatedString("<a>", 100000) +
+                                                juce::String::repeatedString("</a>", 100000) + "</PLUGIN>")),
+          false },
         { "no version", blockOf(text.replace("PLUGIN version=\"1.2\"", "PLUGIN")), true },
     };
     for (size_t size = 0; size <= 8; ++size)

@@ -1,0 +1,9 @@
+#include "tests/fuzz/FuzzMain.h"
+#include "tests/fuzz/ReaderChecks.h"
+
+// The preset file reader on its own, without a preset manager or a processor.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzMain::abortOnProblem(ReaderChecks::checkPresetFile(data, size));
+    return 0;
+}
