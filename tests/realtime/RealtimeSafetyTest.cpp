@@ -31,10 +31,28 @@ template <typename Function> Function nextSymbol(const char* name)
 
 using MutexFunction = int (*)(pthread_mutex_t*);
 using RwLockFunction = int (*)(pthread_rwlock_t*);
-const MutexFunction realMutexLock = nextSymbol<MutexFunction>("pthread_mutex_lock");
-const MutexFunction realMutexTryLock = nextSymbol<MutexFunction>("pthread_mutex_trylock");
-const RwLockFunction realReadLock = nextSymbol<RwLockFunction>("pthread_rwlock_rdlock");
-const RwLockFunction realWriteLock = nextSymbol<RwLockFunction>("pthread_rwlock_wrlock");
+// Looked up on first use: the lock functions run during static initialisation already,
+// before this file's own statics may be set.
+MutexFunction realMutexLock()
+{
+    static const auto function = nextSymbol<MutexFunction>("pthread_mutex_lock");
+    return function;
+}
+MutexFunction realMutexTryLock()
+{
+    static const auto function = nextSymbol<MutexFunction>("pthread_mutex_trylock");
+    return function;
+}
+RwLockFunction realReadLock()
+{
+    static const auto function = nextSymbol<RwLockFunction>("pthread_rwlock_rdlock");
+    return function;
+}
+RwLockFunction realWriteLock()
+{
+    static const auto function = nextSymbol<RwLockFunction>("pthread_rwlock_wrlock");
+    return function;
+}
 
 struct ArmedScope
 {
@@ -98,28 +116,28 @@ extern "C"
     {
         if (armed)
             locks.fetch_add(1);
-        return realMutexLock(mutex);
+        return realMutexLock()(mutex);
     }
 
     int pthread_mutex_trylock(pthread_mutex_t* mutex)
     {
         if (armed)
             locks.fetch_add(1);
-        return realMutexTryLock(mutex);
+        return realMutexTryLock()(mutex);
     }
 
     int pthread_rwlock_rdlock(pthread_rwlock_t* lock)
     {
         if (armed)
             locks.fetch_add(1);
-        return realReadLock(lock);
+        return realReadLock()(lock);
     }
 
     int pthread_rwlock_wrlock(pthread_rwlock_t* lock)
     {
         if (armed)
             locks.fetch_add(1);
-        return realWriteLock(lock);
+        return realWriteLock()(lock);
     }
 }
 
@@ -179,7 +197,7 @@ void moveEveryParameter(NuboAudioProcessor& processor, float normalised)
 TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 {
     constexpr int blockSize = 512;
-    ASSERT_NE(realMutexLock, nullptr);
+    ASSERT_NE(realMutexLock(), nullptr);
 
     for (const bool nonRealtime : { false, true })
     {
