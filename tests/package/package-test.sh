@@ -50,7 +50,7 @@ for file in usr/lib/vst3/Nubo.vst3/Contents/x86_64-linux/Nubo.so usr/lib/lv2/Nub
     grep -q " \./$file\$" <<<"$contents" || fail "the package holds no /$file"
 done
 presets=$(grep -c ' \./usr/share/vst3/presets/Ostrel/Nubo/.*\.vstpreset$' <<<"$contents")
-((presets == 10)) || fail "the package holds $presets VST3 presets, not 10"
+((presets == $(host_preset_count))) || fail "the package holds $presets VST3 presets, not $(host_preset_count)"
 grep -v ' \./usr/' <<<"$contents" | grep -vq ' \./$' && fail "files outside /usr: $(grep -v ' \./usr/' <<<"$contents")"
 awk '$2 != "root/root"' <<<"$contents" | grep -q . && fail "files not owned by root: $(awk '$2 != "root/root"' <<<"$contents")"
 desktop-file-validate "$work/root/usr/share/applications/example.ostrel.Nubo.desktop" || fail "invalid desktop entry"

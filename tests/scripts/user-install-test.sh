@@ -40,9 +40,11 @@ for program in Nubo nubo-render; do
     [[ -x $home/.local/bin/$program ]] || fail "$program in .local/bin is not executable"
 done
 presets=$(find "$home/.vst3/presets/Ostrel/Nubo" -name '*.vstpreset' | wc -l)
-((presets == 10)) || fail "install placed $presets VST3 presets, not 10"
+expected_presets=$(host_preset_count)
+((presets == expected_presets)) || fail "install placed $presets VST3 presets, not $expected_presets"
 placed=$(grep -c '^installed ' "$work/first.log")
-((placed == 19)) || fail "install said it placed $placed files, not 19: $(cat "$work/first.log")"
+((placed == 9 + expected_presets)) ||
+    fail "install said it placed $placed files, not $((9 + expected_presets)): $(cat "$work/first.log")"
 cmp -s "$work/first.log" "$work/second.log" || fail "installing twice placed other files: $(cat "$work/second.log")"
 
 desktop=$home/.local/share/applications/example.ostrel.Nubo.desktop

@@ -24,3 +24,8 @@ finish() {
     echo "$1"
     exit 0
 }
+
+# The sounds hosts list as presets: the ten factory sounds and every library sound.
+host_preset_count() {
+    echo $((10 + $(find "$(dirname "${BASH_SOURCE[0]}")/../../presets/library" -name '*.xml' | wc -l)))
+}
