@@ -1,6 +1,7 @@
 #include "plugin/SettingsFile.h"
 
 #include "presets/PresetDocument.h"
+#include "presets/UserFiles.h"
 
 namespace
 {
@@ -23,11 +24,7 @@ juce::XmlElement* findFavourite(juce::XmlElement& settings, const juce::String& 
 
 juce::File SettingsFile::defaultFile()
 {
-    const auto configHome = juce::SystemStats::getEnvironmentVariable("XDG_CONFIG_HOME", {});
-    const auto folder = juce::File::isAbsolutePath(configHome)
-                            ? juce::File(configHome)
-                            : juce::File::getSpecialLocation(juce::File::userHomeDirectory).getChildFile(".config");
-    return folder.getChildFile("Nubo").getChildFile("settings.xml");
+    return xdgBaseFolder("XDG_CONFIG_HOME", ".config").getChildFile("Nubo").getChildFile("settings.xml");
 }
 
 SettingsFile::SettingsFile(juce::File location) : file(std::move(location)) {}
@@ -47,20 +44,7 @@ bool SettingsFile::change(const std::function<void(juce::XmlElement&)>& edit) co
 {
     auto settings = read();
     edit(*settings);
-
-    if (file.getParentDirectory().createDirectory().failed())
-        return false;
-    juce::TemporaryFile temporary(file);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk())
-            return false;
-        settings->writeTo(out);
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return writeDocumentWhole(*settings, file);
 }
 
 juce::StringArray SettingsFile::getFavourites() const

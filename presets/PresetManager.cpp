@@ -4,6 +4,7 @@
 #include "parameters/ParameterLayout.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
+#include "presets/UserFiles.h"
 
 #include <algorithm>
 
@@ -16,22 +17,13 @@ const juce::String valueAttribute{ "value" };
 
 namespace Service
 {
-const juce::String PresetManager::presetFileExtension{ "preset" };
-
-juce::File PresetManager::defaultPresetDirectory()
-{
-    return juce::File::getSpecialLocation(juce::File::commonDocumentsDirectory)
-        .getChildFile("Ostrel")
-        .getChildFile("Presets")
-        .getChildFile("Nubo");
-}
-
 PresetManager::PresetManager(juce::AudioProcessorValueTreeState& treeState, const std::vector<Preset>& presets,
-                             const juce::File& directory)
-    : apvts(treeState), factoryPresets(presets), librarySounds(SoundLibrary::sounds()), presetDirectory(directory)
+                             const juce::File& sharedPresetFolder, const juce::File& personalPresetFolder)
+    : apvts(treeState), factoryPresets(presets), librarySounds(SoundLibrary::sounds()),
+      folders(sharedPresetFolder, personalPresetFolder)
 {
-    if (!presetDirectory.exists())
-        presetDirectory.createDirectory();
+    if (!folders.shared.exists())
+        folders.shared.createDirectory();
 
     for (size_t i = 0; i < allParameterIDs.size(); ++i)
         parameterIndex[allParameterIDs[i].getParamID()] = static_cast<int>(i);
@@ -155,28 +147,20 @@ std::vector<PresetManager::Entry> PresetManager::getPresetList() const
     for (size_t position = 0; position < factoryPresets.size(); ++position)
     {
         const auto info = SoundLibrary::factoryInfo(static_cast<int>(position));
-        entries.push_back({ factoryPresets[position].name, Kind::factory, info.category, info.description });
+        entries.push_back({ factoryPresets[position].name, Kind::factory, info.category, info.description, {} });
     }
     for (const auto& sound : librarySounds)
-        entries.push_back({ sound.name, Kind::library, sound.category, sound.description });
-    for (const auto& name : getUserPresets())
-        entries.push_back({ name, Kind::user, {}, {} });
+        entries.push_back({ sound.name, Kind::library, sound.category, sound.description, {} });
+    for (const auto& preset : folders.list())
+        entries.push_back({ preset.name, Kind::user, {}, {}, preset.folder });
     return entries;
 }
 
-// Sorted ignoring case, names that differ only in case in plain order, so the list does
-// not depend on the order in which the folder lists its files.
 juce::StringArray PresetManager::getUserPresets() const
 {
     juce::StringArray names;
-    for (const auto& file : presetDirectory.findChildFiles(juce::File::findFiles, false, "*." + presetFileExtension))
-        names.add(file.getFileNameWithoutExtension());
-    std::sort(names.begin(), names.end(),
-              [](const juce::String& a, const juce::String& b)
-              {
-                  const int ignoringCase = a.compareIgnoreCase(b);
-                  return ignoringCase != 0 ? ignoringCase < 0 : a.compare(b) < 0;
-              });
+    for (const auto& preset : folders.list())
+        names.add(preset.name);
     return names;
 }
 
@@ -185,12 +169,9 @@ juce::String PresetManager::getCurrentPreset() const
     return currentPreset.getValue().toString();
 }
 
-// Names come from the list, the user or a file name; only a file directly inside the
-// preset folder is ever read, written or deleted.
 juce::File PresetManager::getPresetFile(const juce::String& name) const
 {
-    const auto file = presetDirectory.getChildFile(name + "." + presetFileExtension);
-    return file.getParentDirectory() == presetDirectory ? file : juce::File();
+    return folders.fileOf(name);
 }
 
 bool PresetManager::isValidPresetName(const juce::String& name)
@@ -228,21 +209,9 @@ bool PresetManager::savePreset(const juce::String& name)
     state.setProperty(PresetProperty::presetParamsDidChange, 0, nullptr);
     const auto document = state.createXml();
 
-    // The folder may have been removed since the manager made it.
-    if (presetDirectory.createDirectory().failed())
-        return false;
-    const auto target = getPresetFile(name);
-    juce::TemporaryFile temporary(target, presetDirectory.getChildFile("." + name + ".tmp").getNonexistentSibling());
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk())
-            return false;
-        document->writeTo(out);
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    const auto targets = folders.saveTargets(name);
+    return std::any_of(targets.begin(), targets.end(),
+                       [&document](const juce::File& target) { return writeDocumentWhole(*document, target); });
 }
 
 bool PresetManager::deletePreset(const juce::String& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/Preset.h"
+#include "presets/PresetFolders.h"
 #include "presets/SoundLibrary.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,7 +12,7 @@
 namespace Service
 {
 // The one place that changes which preset is current. It lists the factory presets, the
-// sound library and the user's preset files, loads a preset by replacing the whole
+// sound library and the user's preset files (PresetFolders), loads a preset by replacing the whole
 // parameter tree, steps through the list, and keeps the current preset name bound to the
 // tree's "presetName" property. All calls belong on the message thread.
 //
@@ -29,26 +30,22 @@ public:
         user
     };
 
-    // One entry of the list; a user preset has no category or description.
+    // One entry of the list; a user preset has no category or description, but a folder.
     struct Entry
     {
         juce::String name;
         Kind kind;
         juce::String category;
         juce::String description;
+        juce::File folder;
     };
 
-    // The extension of user preset files, without the point.
-    static const juce::String presetFileExtension;
-
-    // The shared folder of user preset files: Ostrel/Presets/Nubo in the common
-    // documents folder (/opt/Ostrel/Presets/Nubo on Linux).
-    static juce::File defaultPresetDirectory();
-
-    // Creates presetDirectory when it is missing (a failure leaves the user list empty)
-    // and binds the current preset name to the parameter tree.
+    // Creates the shared preset folder when it is missing (a failure leaves only the
+    // personal folder's presets to list) and binds the current preset name to the
+    // parameter tree.
     PresetManager(juce::AudioProcessorValueTreeState& apvts, const std::vector<Preset>& factoryPresets,
-                  const juce::File& presetDirectory = defaultPresetDirectory());
+                  const juce::File& sharedPresetFolder = PresetFolders::defaultShared(),
+                  const juce::File& personalPresetFolder = PresetFolders::defaultPersonal());
     ~PresetManager() override;
 
     // Loads the preset at a list position (or, for a user preset, by name; pass -1 when
@@ -70,7 +67,7 @@ public:
     // The whole list in list order: factory presets, library sounds, user presets.
     std::vector<Entry> getPresetList() const;
 
-    // Names of the preset files in the folder, without extension, sorted ignoring case.
+    // The names of the user presets of both folders, in PresetFolders::list() order.
     juce::StringArray getUserPresets() const;
 
     // Whether a name is that of a factory preset or a library sound: such a name is
@@ -79,10 +76,8 @@ public:
 
     juce::String getCurrentPreset() const;
 
-    juce::File getPresetDirectory() const { return presetDirectory; }
-
-    // The file that holds the user preset of that name (it need not exist), or a default
-    // File when the name would lead out of the preset folder.
+    // The file that holds the user preset of that name (PresetFolders::fileOf; it need
+    // not exist), or a default File when the name would lead out of the preset folders.
     juce::File getPresetFile(const juce::String& name) const;
 
     // Whether a name can be saved as a user preset: 1 to 39 bytes of UTF-8, no control
@@ -90,15 +85,16 @@ public:
     // trailing white space.
     static bool isValidPresetName(const juce::String& name);
 
-    // Writes the current parameters as the user preset `name` (replacing a file of that
+    // Writes the current parameters as the user preset `name` (replacing the file of that
     // name) through a temporary file that is renamed into place, so a failed write never
-    // leaves a broken preset. A preset folder removed meanwhile is made again. Refuses
+    // leaves a broken preset: into the shared folder, made again when it was removed
+    // meanwhile, or where that fails into the personal one (PresetFolders). Refuses
     // invalid names and built-in sounds' names. The current preset and the tree are not
     // changed: call loadPreset(name, -1) to make the saved preset current, and rebuild any
     // list. Returns whether the file was written.
     bool savePreset(const juce::String& name);
 
-    // Deletes the user preset file of that name. The parameters and the current preset
+    // Deletes the user preset file of that name (getPresetFile). The parameters and the current preset
     // stay as they are. Returns whether a file was deleted.
     bool deletePreset(const juce::String& name);
 
@@ -132,6 +128,9 @@ public:
     // The library sounds, in list order (SoundLibrary::sounds()).
     const std::vector<LibrarySound>& librarySounds;
 
+    // The folders of the user presets.
+    const PresetFolders folders;
+
 private:
     void loadBuiltInPreset(const juce::String& name, const Param::Values& values, int position, int type);
     bool loadUserPreset(const juce::String& name);
@@ -141,7 +140,6 @@ private:
     void bindCurrentPreset(juce::ValueTree& tree);
 
     std::map<juce::String, int> parameterIndex;
-    const juce::File presetDirectory;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(PresetManager)
 };

@@ -29,7 +29,6 @@ bool inCategory(const Sound& sound, const juce::String& category, const juce::St
 std::vector<Sound> listSounds(const Service::PresetManager& manager)
 {
     const auto list = manager.getPresetList();
-    const auto folder = manager.getPresetDirectory().getFullPathName();
 
     std::vector<Sound> sounds;
     sounds.reserve(list.size());
@@ -38,7 +37,7 @@ std::vector<Sound> listSounds(const Service::PresetManager& manager)
         const auto& entry = list[i];
         const bool user = entry.kind == Sound::Kind::user;
         sounds.push_back({ entry.name, user ? SoundFilter::user : entry.category, entry.description, entry.kind,
-                           static_cast<int>(i), user ? folder : juce::String() });
+                           static_cast<int>(i), user ? entry.folder.getFullPathName() : juce::String() });
     }
     return sounds;
 }

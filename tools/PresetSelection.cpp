@@ -66,7 +66,7 @@ void loadPresetFile(NuboAudioProcessor& processor, const juce::File& file)
 
 bool looksLikePath(const juce::String& text)
 {
-    return text.containsAnyOf("/\\") || text.endsWithIgnoreCase("." + Service::PresetManager::presetFileExtension);
+    return text.containsAnyOf("/\\") || text.endsWithIgnoreCase("." + PresetFolders::fileExtension);
 }
 } // namespace
 
@@ -96,18 +96,26 @@ juce::String describePresets(const NuboAudioProcessor& processor)
     const auto& manager = *processor.presetManager;
     const auto entries = manager.getPresetList();
 
-    const auto section = [&entries](Kind kind)
+    // A library sound names its category; a user preset in the personal folder names that folder.
+    const auto note = [&manager](const Service::PresetManager::Entry& entry)
+    {
+        if (entry.kind == Kind::library)
+            return " (" + entry.category + ")";
+        if (entry.kind == Kind::user && entry.folder != manager.folders.shared)
+            return " (in " + entry.folder.getFullPathName() + ")";
+        return juce::String();
+    };
+    const auto section = [&entries, &note](Kind kind)
     {
         juce::String text;
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].kind == kind)
-                text << juce::String(i + 1).paddedLeft(' ', 3) << "  " << entries[i].name
-                     << (kind == Kind::library ? " (" + entries[i].category + ")" : juce::String()) << "\n";
+                text << juce::String(i + 1).paddedLeft(' ', 3) << "  " << entries[i].name << note(entries[i]) << "\n";
         return text;
     };
 
     const auto user = section(Kind::user);
     return "factory presets:\n" + section(Kind::factory) + "library presets:\n" + section(Kind::library) +
-           "user presets in " + manager.getPresetDirectory().getFullPathName() + ":\n" +
+           "user presets in " + manager.folders.shared.getFullPathName() + ":\n" +
            (user.isEmpty() ? juce::String("     (none)\n") : user);
 }

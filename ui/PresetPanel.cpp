@@ -382,8 +382,10 @@ void PresetPanel::saveWithName(const juce::String& name, bool replaceExisting)
                        });
             break;
         case SaveResult::writeFailed:
-            tell("Preset Not Saved", "The preset " + quoted(name) + " couldn't be written. " + presetFolderHint +
-                                         presetManager.getPresetDirectory().getFullPathName());
+            tell("Preset Not Saved", "The preset " + quoted(name) +
+                                         " couldn't be saved: neither the shared preset folder " +
+                                         presetManager.folders.shared.getFullPathName() + " nor your own, " +
+                                         presetManager.folders.personal.getFullPathName() + ", can be written to.");
             break;
     }
 }
@@ -406,9 +408,9 @@ void PresetPanel::confirmAndDelete()
                    if (result != 1 || presetManager.getCurrentPreset() != name)
                        return;
                    if (deleteCurrentPreset() == DeleteResult::deleteFailed)
-                       tell("Preset Not Deleted", "The preset file of " + quoted(name) + " couldn't be deleted. " +
-                                                      presetFolderHint +
-                                                      presetManager.getPresetDirectory().getFullPathName());
+                       tell("Preset Not Deleted",
+                            "The preset file of " + quoted(name) + " couldn't be deleted. " + presetFolderHint +
+                                presetManager.getPresetFile(name).getParentDirectory().getFullPathName());
                });
 }
 

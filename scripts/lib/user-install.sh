@@ -4,8 +4,13 @@
 # bundle and folder that installing creates is written to a receipt (folders with a
 # trailing slash), so that uninstalling removes exactly those.
 
-data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+# $XDG_DATA_HOME, or ~/.local/share when that is unset, empty or not an absolute path.
+data_home=$HOME/.local/share
+[[ ${XDG_DATA_HOME:-} == /* ]] && data_home=$XDG_DATA_HOME
 receipt=$data_home/nubo/installed-files
+# Where Nubo saves this user's presets while the shared preset folder can't be written.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+personal_preset_folder=$data_home/Ostrel/Presets/Nubo
 
 # Where the files of the Debian package's /usr/share go for one user.
 user_share_destination() {

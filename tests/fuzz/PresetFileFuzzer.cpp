@@ -5,9 +5,10 @@ namespace
 {
 Service::PresetManager& presetManager()
 {
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                            .getNonexistentChildFile("nubo-preset-fuzz", "", false);
     static auto* manager = new Service::PresetManager(FuzzMain::processor().apvts, FuzzMain::processor().factoryPresets,
-                                                      juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                                          .getNonexistentChildFile("nubo-preset-fuzz", "", false));
+                                                      folder.getChildFile("shared"), folder.getChildFile("personal"));
     return *manager;
 }
 } // namespace

@@ -51,7 +51,7 @@ protected:
     PresetManagerTest()
         : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
                    .getNonexistentChildFile("nubo-preset-test", "", false)),
-          folder(root.getChildFile("Presets"))
+          folder(root.getChildFile("Presets")), personalFolder(root.getChildFile("Personal"))
     {
         root.createDirectory();
     }
@@ -64,7 +64,8 @@ protected:
 
     Service::PresetManager& makeManager(const juce::File& presetFolder)
     {
-        manager = std::make_unique<Service::PresetManager>(processor.apvts, processor.factoryPresets, presetFolder);
+        manager = std::make_unique<Service::PresetManager>(processor.apvts, processor.factoryPresets, presetFolder,
+                                                           personalFolder);
         return *manager;
     }
 
@@ -89,6 +90,7 @@ protected:
     NuboAudioProcessor processor;
     const juce::File root;
     const juce::File folder;
+    const juce::File personalFolder;
     std::unique_ptr<Service::PresetManager> manager;
 };
 
@@ -319,7 +321,7 @@ TEST_F(PresetManagerTest, SteppingCrossesTheLibraryIntoTheUserPresetsAndWrapsAro
     EXPECT_EQ(presets.getCurrentPreset(), all[last]);
 }
 
-TEST_F(PresetManagerTest, WithoutAFolderTheFactoryPresetsAndTheLibraryAreListed)
+TEST_F(PresetManagerTest, WithoutAFolderTheFactoryPresetsAndTheLibraryAreListedAndSavesGoElsewhere)
 {
     ASSERT_TRUE(root.getChildFile("File").replaceWithText("in the way"));
     auto& presets = makeManager(root.getChildFile("File").getChildFile("Presets"));
@@ -331,7 +333,8 @@ TEST_F(PresetManagerTest, WithoutAFolderTheFactoryPresetsAndTheLibraryAreListed)
     EXPECT_EQ(presets.getCurrentPreset(), "Init");
     EXPECT_EQ(presets.loadPreviousPreset(), all.size() - 1);
     EXPECT_EQ(presets.getCurrentPreset(), all[all.size() - 1]);
-    EXPECT_FALSE(presets.savePreset("Nowhere"));
+    EXPECT_TRUE(presets.savePreset("Elsewhere"));
+    EXPECT_TRUE(personalFolder.getChildFile("Elsewhere.preset").existsAsFile());
 }
 
 TEST_F(PresetManagerTest, PresetNamesMustMakeAPlainFileName)

@@ -321,15 +321,25 @@ TEST_F(PresetPanelTest, DeletingRemovesOnlyUserPresetsAndKeepsTheSoundMarked)
     EXPECT_EQ(panel->deleteCurrentPreset(), PresetPanel::DeleteResult::notAUserPreset);
 }
 
-TEST_F(PresetPanelTest, AnUnwritableFolderFailsTheSave)
+// Where the shared folder can't be made, the save goes to the personal folder; where
+// neither can, it fails.
+TEST_F(PresetPanelTest, AnUnwritableFolderSavesIntoThePersonalOneOrFails)
 {
     const auto blocker = fixture.root.getChildFile("not-a-folder");
     ASSERT_TRUE(blocker.replaceWithText("a file where the preset folder should be"));
-    fixture.usePresetFolder(blocker.getChildFile("Nubo"));
+    fixture.usePresetFolders(blocker.getChildFile("Nubo"), fixture.personalFolder);
     openPanel();
 
+    EXPECT_EQ(panel->savePreset("Kept", false), PresetPanel::SaveResult::saved);
+    EXPECT_TRUE(fixture.personalFolder.getChildFile("Kept.preset").existsAsFile());
+    EXPECT_EQ(shownText(), "Kept");
+    EXPECT_EQ(subMenuItems(panel->presetList, "User"),
+              (std::vector<std::pair<int, juce::String>>{ { firstUserId(), "Kept" } }));
+
+    panel.reset();
+    fixture.usePresetFolders(blocker.getChildFile("Nubo"), blocker.getChildFile("Personal"));
+    openPanel();
     EXPECT_EQ(panel->savePreset("Lost", false), PresetPanel::SaveResult::writeFailed);
-    EXPECT_EQ(shownText(), "Init");
 }
 
 TEST_F(PresetPanelTest, AFolderRemovedWhileOpenIsMadeAgainBySaving)
@@ -465,15 +475,17 @@ TEST_F(PresetPanelDialogTest, AnUnwritableFolderIsReported)
 {
     const auto blocker = fixture.root.getChildFile("not-a-folder");
     ASSERT_TRUE(blocker.replaceWithText("a file where the preset folder should be"));
-    const auto folder = blocker.getChildFile("Nubo");
-    fixture.usePresetFolder(folder);
+    const auto folder = blocker.getChildFile("Nubo"), personal = blocker.getChildFile("Personal");
+    fixture.usePresetFolders(folder, personal);
     openEditor();
 
     saveThroughDialog("Lost");
 
     auto* message = dialogTitled("Preset Not Saved");
     ASSERT_NE(message, nullptr);
+    EXPECT_FALSE(message->getMessage().containsChar('\n')) << message->getMessage();
     EXPECT_TRUE(message->getMessage().contains(folder.getFullPathName()));
+    EXPECT_TRUE(message->getMessage().contains(personal.getFullPathName()));
 }
 
 // A factory preset or a library sound is refused as a factory preset, and Save asks for

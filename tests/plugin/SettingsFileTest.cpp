@@ -1,9 +1,8 @@
 #include "plugin/SettingsFile.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 namespace
@@ -15,30 +14,6 @@ struct TemporaryFolder
 
     const juce::File folder =
         juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("nubo-settings", "", false);
-};
-
-// Sets an environment variable for the scope, then puts back what was there.
-struct ScopedEnvironment
-{
-    ScopedEnvironment(const char* variable, const char* value) : name(variable)
-    {
-        if (const char* old = std::getenv(variable))
-            previous = old;
-        if (value != nullptr)
-            setenv(variable, value, 1);
-        else
-            unsetenv(variable);
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous)
-            setenv(name, previous->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-    const char* name;
-    std::optional<std::string> previous;
 };
 } // namespace
 

@@ -24,23 +24,24 @@ inline void deliverPendingMessages()
     }
 }
 
-// A processor whose preset manager uses a fresh temporary preset folder, removed at the end.
+// A processor whose preset manager uses fresh temporary preset folders (the shared one
+// and the personal one), removed at the end.
 struct ProcessorWithPresetFolder
 {
     ProcessorWithPresetFolder()
         : root(juce::File::getSpecialLocation(juce::File::tempDirectory)
                    .getNonexistentChildFile("nubo-ui-test", "", false)),
-          folder(root.getChildFile("Presets"))
+          folder(root.getChildFile("Presets")), personalFolder(root.getChildFile("Personal"))
     {
-        usePresetFolder(folder);
+        usePresetFolders(folder, personalFolder);
     }
 
     ~ProcessorWithPresetFolder() { root.deleteRecursively(); }
 
-    void usePresetFolder(const juce::File& presetFolder)
+    void usePresetFolders(const juce::File& presetFolder, const juce::File& personalPresetFolder)
     {
-        processor.presetManager =
-            std::make_unique<Service::PresetManager>(processor.apvts, processor.factoryPresets, presetFolder);
+        processor.presetManager = std::make_unique<Service::PresetManager>(processor.apvts, processor.factoryPresets,
+                                                                           presetFolder, personalPresetFolder);
     }
 
     Service::PresetManager& manager() { return *processor.presetManager; }
@@ -48,6 +49,7 @@ struct ProcessorWithPresetFolder
     NuboAudioProcessor processor;
     const juce::File root;
     const juce::File folder;
+    const juce::File personalFolder;
 };
 
 // Whether two colours differ by at most `tolerance` in every channel.

@@ -49,23 +49,27 @@ TEST(PresetSelection, ALibrarySoundIsFoundByNameOrByItsListNumber)
 }
 
 // One numbering: the factory presets, the library with each sound's category, then the
-// user presets by name, their numbers following the library's.
+// user presets by name, their numbers following the library's; one in the personal
+// folder names that folder.
 TEST(PresetSelection, TheListNumbersFactoryLibraryAndUserPresetsUnderTheirHeadings)
 {
-    const juce::TemporaryFile folder;
-    ASSERT_TRUE(folder.getFile().createDirectory());
+    const juce::TemporaryFile root;
+    const auto folder = root.getFile().getChildFile("shared"), personal = root.getFile().getChildFile("personal");
+    ASSERT_TRUE(folder.createDirectory());
     NuboAudioProcessor processor;
     processor.presetManager =
-        std::make_unique<Service::PresetManager>(processor.apvts, processor.factoryPresets, folder.getFile());
+        std::make_unique<Service::PresetManager>(processor.apvts, processor.factoryPresets, folder, personal);
     for (const auto* name : { "zebra", "Apple" })
         ASSERT_TRUE(processor.presetManager->savePreset(name));
+    ASSERT_TRUE(personal.createDirectory());
+    ASSERT_TRUE(folder.getChildFile("Apple.preset").copyFileTo(personal.getChildFile("Mine.preset")));
 
     const auto& sounds = SoundLibrary::sounds();
     const int libraryEnd = 10 + static_cast<int>(sounds.size());
     juce::StringArray lines;
     lines.addLines(describePresets(processor));
     lines.removeEmptyStrings();
-    ASSERT_EQ(lines.size(), 3 + libraryEnd + 2);
+    ASSERT_EQ(lines.size(), 3 + libraryEnd + 3);
     EXPECT_EQ(lines[0], "factory presets:");
     EXPECT_EQ(lines[1], "  1  Init");
     EXPECT_EQ(lines[10], " 10  Formant");
@@ -74,12 +78,15 @@ TEST(PresetSelection, TheListNumbersFactoryLibraryAndUserPresetsUnderTheirHeadin
     EXPECT_EQ(lines[11 + static_cast<int>(sounds.size())], juce::String(libraryEnd).paddedLeft(' ', 3) + "  " +
                                                                sounds.back().name + " (" + sounds.back().category +
                                                                ")");
-    EXPECT_EQ(lines[libraryEnd + 2], "user presets in " + folder.getFile().getFullPathName() + ":");
+    EXPECT_EQ(lines[libraryEnd + 2], "user presets in " + folder.getFullPathName() + ":");
     EXPECT_EQ(lines[libraryEnd + 3], juce::String(libraryEnd + 1).paddedLeft(' ', 3) + "  Apple");
-    EXPECT_EQ(lines[libraryEnd + 4], juce::String(libraryEnd + 2).paddedLeft(' ', 3) + "  zebra");
+    EXPECT_EQ(lines[libraryEnd + 4],
+              juce::String(libraryEnd + 2).paddedLeft(' ', 3) + "  Mine (in " + personal.getFullPathName() + ")");
+    EXPECT_EQ(lines[libraryEnd + 5], juce::String(libraryEnd + 3).paddedLeft(' ', 3) + "  zebra");
 
-    selectPreset(processor, juce::String(libraryEnd + 2));
+    selectPreset(processor, juce::String(libraryEnd + 3));
     EXPECT_EQ(presetName(processor), "zebra");
+    root.getFile().deleteRecursively();
 }
 
 TEST(ParameterOverrides, SetValuesInTheirOwnUnitsAndChoicesByNameOrIndex)

@@ -171,6 +171,8 @@ check "install without root, folder mode wrong: prints the commands for root" \
     "$(grep '^    install -d' <<<"$output")"
 [[ $output == *"WARNING: Nubo is installed, but the shared preset folder"* ]] ||
     fail "install without root, folder mode wrong: no warning at the end: $output"
+[[ $output == *"the presets you save go to your own folder $work/install-home/.local/share/Ostrel/Presets/Nubo"$'\n'"until a root user runs the commands above."* ]] ||
+    fail "install without root, folder mode wrong: the warning does not name the personal preset folder: $output"
 [[ -x $work/install-home/.local/bin/Nubo ]] || fail "install without root, folder mode wrong: installed nothing"
 
 finish "all root step decisions as expected"
