@@ -1,6 +1,7 @@
 // The sound browser in the open editor, driven through the window as a user would:
 // clicks on the preset display, keys typed into it, stars and the step buttons.
 #include "tests/plugin/UiTestSupport.h"
+#include "tests/support/WindowFocus.h"
 #include "tests/support/WindowManagerAtoms.h"
 #include "ui/Palette.h"
 
@@ -38,6 +39,7 @@ protected:
         editor = std::make_unique<NuboAudioProcessorEditor>(fixture.processor);
         editor->addToDesktop(juce::ComponentPeer::windowIsTemporary);
         editor->setVisible(true);
+        EXPECT_TRUE(settleWindowFocus(*editor));
         editor->addKeyListener(&spy);
     }
 
@@ -63,15 +65,10 @@ protected:
         deliverPendingMessages();
     }
 
-    // The window gets the keyboard focus once the display has told it so.
+    // The window has the display's focus (settleWindowFocus), so this takes effect at once.
     void focus(juce::Component& component)
     {
-        for (int attempt = 0; attempt < 200 && !component.hasKeyboardFocus(false); ++attempt)
-        {
-            component.grabKeyboardFocus();
-            deliverPendingMessages();
-            juce::Thread::sleep(5);
-        }
+        component.grabKeyboardFocus();
         ASSERT_TRUE(component.hasKeyboardFocus(false));
     }
 
