@@ -10,64 +10,12 @@ local session_folder, session_name = os.getenv("NUBO_SESSION_FOLDER"), "nubo"
 local rate = 48000
 local step_at = rate -- the Filter Freq step, one second into the session
 local step_from, step_to = 0.15, 0.85 -- Filter Freq before and after it, as parts of its range
-local failures = 0
-
-function say(...)
-    local parts = {}
-    for _, value in ipairs({...}) do parts[#parts + 1] = tostring(value) end
-    io.stderr:write(table.concat(parts, " ") .. "\n")
-end
-
-function check(what, ok)
-    if ok then say("check: " .. what) else failures = failures + 1; say("FAILED: " .. what) end
-end
-
-function nubo_plugins()
-    local found = {}
-    for info in ARDOUR.LuaAPI.list_plugins():iter() do
-        if info.name == "Nubo" and info.creator == "Ostrel" then found[ARDOUR.PluginType.name(info.type)] = info end
-    end
-    return found
-end
-
-function add_track(name, info)
-    local tracks = Session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
-        ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1, name,
-        ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-    return tracks:front()
-end
-
-function instrument(track_name)
-    local processor = Session:route_by_name(track_name):nth_plugin(0)
-    return processor, processor:to_insert():plugin(0)
-end
-
--- The plug-in's automation controls as Ardour offers them to its users (its automatable
--- parameters: plug-in ports and LV2 properties alike), by the label Ardour shows, and
--- those of them that are LV2 properties (Ardour's parameter type 8).
-function automation_controls(processor)
-    local controls, properties = {}, {}
-    local automatable = processor:to_automatable()
-    for parameter in automatable:all_automatable_params():iter() do
-        local control = automatable:automation_control(parameter, false)
-        if not control:isnil() then
-            controls[control:desc().label] = control
-            if parameter:type() == 8 then properties[#properties + 1] = control end
-        end
-    end
-    return controls, properties
-end
+dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "ardour-support.lua")
 
 function count(table)
     local n = 0
     for _ in pairs(table) do n = n + 1 end
     return n
-end
-
--- A control's value at a part of its range, in the units Ardour keeps for it.
-function value_at(control, part)
-    local range = control:desc()
-    return range.lower + part * (range.upper - range.lower)
 end
 
 -- Filter Freq low until the step, high from it on, played back from the automation
@@ -88,33 +36,9 @@ function has_step(control)
         math.abs(at(step_at + rate / 4) - value_at(control, step_to)) < 1e-3
 end
 
--- An audio track that records the instrument track's output.
-function add_take(name, source)
-    local take = Session:new_audio_track(2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
-        ARDOUR.TrackMode.Normal, true):front()
-    take:input():disconnect_all(nil)
-    for channel = 0, 1 do take:input():audio(channel):connect(source:output():audio(channel):name()) end
-    take:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
-    return take
-end
-
 -- A held note played into the track's MIDI input, as from a keyboard.
 function play_note(track)
-    local parser = ARDOUR.RawMidiParser()
-    for _, byte in ipairs({ 0x90, 48, 100 }) do
-        if parser:process_byte(byte) then
-            track:to_track():to_midi_track():write_immediate_event(Evoral.EventType.MIDI_EVENT,
-                parser:buffer_size(), parser:midi_buffer())
-        end
-    end
-end
-
-function wait_for(condition, seconds)
-    for _ = 1, seconds * 100 do
-        if condition() then return true end
-        ARDOUR.LuaAPI.usleep(10000)
-    end
-    return condition()
+    send_midi(track, { 0x90, 48, 100 })
 end
 
 -- Records in real time from the session's start until 0.7 s after the step,
@@ -128,26 +52,6 @@ function record(instruments)
     Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
     wait_for(function() return not Session:transport_rolling() end, 5)
     check("the session rolled and recorded past the step", rolled and reached)
-end
-
--- The first channel of what the take recorded, by session sample (1-based table).
-function recording(take)
-    local samples = {}
-    -- Ardour turns the capture into a region shortly after the transport stops.
-    wait_for(function() return take:playlist():region_list():size() > 0 end, 5)
-    local regions = take:playlist():region_list()
-    if regions:size() ~= 1 then return samples end
-    local region
-    for each in regions:iter() do region = each:to_audioregion() end
-    local readable, memory = region:to_readable(), ARDOUR.DSP.DspShm(8192)
-    local start, position = region:position():samples(), 0
-    repeat
-        local read = readable:read(memory:to_float(0), position, 8192, 0)
-        local data = memory:to_float(0):array()
-        for i = 1, read do samples[start + position + i] = data[i] end
-        position = position + read
-    until read < 8192
-    return samples
 end
 
 -- The sound's level (RMS) between two session samples.
@@ -262,5 +166,4 @@ check("the reopened VST3 keeps its Filter Reso", math.abs(vst3_controls["Filter 
 check("the reopened VST3 keeps its Filter Freq step", has_step(vst3_controls["Filter Freq"]))
 close_session()
 
-say(failures == 0 and "all Ardour checks passed" or (failures .. " Ardour check(s) failed"))
-os.exit(failures == 0 and 0 or 1)
+finish()

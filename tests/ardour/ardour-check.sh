@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Nubo in Debian's Ardour, headless: installs the built plug-ins for a user of its own,
 # lets Ardour's VST3 scanner index the VST3 as Ardour does on a rescan, and runs
-# ardour-check.lua in Ardour's Lua interpreter on its dummy audio backend (which runs in
-# real time). Then checks that the session Ardour saved holds exactly the state of the
+# ardour-check.lua and ardour-mpe.lua in Ardour's Lua interpreter on its dummy audio
+# backend (which runs in real time). Then checks that the session Ardour saved holds exactly the state of the
 # LV2 factory preset it applied, and that this Ardour version still does not return from
 # loading a VST3 preset (what the README tells users of Ardour 7.3).
 #
@@ -28,17 +28,26 @@ LD_LIBRARY_PATH=$ardour_libraries "$ardour_libraries/ardour-vst3-scanner" -q "$H
     exit 1
 }
 
+# run_script <script> <session folder>: runs a check script in Ardour's Lua interpreter,
+# prints its checks and figures, and stops the whole check when the script fails.
+run_script() {
+    local log status
+    log=$work/$(basename "$1" .lua).log
+    NUBO_SESSION_FOLDER=$2 ardour7-lua "$here/$1" >"$log" 2>&1
+    status=$?
+    grep -E '^(check:|FAILED|LV2 |VST3 |all Ardour|[0-9]+ Ardour)' "$log"
+    if ((status != 0)); then
+        echo "FAILED: ardour7-lua exited with $status running $1"
+        cat "$log"
+        exit 1
+    fi
+}
+
 session=$work/session
 # The ten factory presets and one per library document.
-presets=$((10 + $(find "$repo/presets/library" -name '*.xml' | wc -l)))
-NUBO_SESSION_FOLDER=$session NUBO_BUILT_IN_PRESETS=$presets ardour7-lua "$here/ardour-check.lua" >"$work/ardour.log" 2>&1
-status=$?
-grep -E '^(check:|FAILED|LV2 |VST3 |all Ardour|[0-9]+ Ardour)' "$work/ardour.log"
-if ((status != 0)); then
-    echo "FAILED: ardour7-lua exited with $status"
-    cat "$work/ardour.log"
-    exit 1
-fi
+export NUBO_BUILT_IN_PRESETS=$((10 + $(find "$repo/presets/library" -name '*.xml' | wc -l)))
+run_script ardour-check.lua "$session"
+run_script ardour-mpe.lua "$work/mpe-session"
 
 brassy=$(grep -A4 'rdfs:label "Brassy"' "$HOME/.lv2/Nubo.lv2/presets.ttl" | sed -n 's/.*StateString> "\(.*\)"$/\1/p')
 if [[ -z $brassy ]] || ! grep -rqF -- "\"$brassy\"" "$session/plugins"; then

@@ -34,8 +34,6 @@ check "the number of parameters" 29 "$(wc -l <<<"$shown")"
 values=$(sed -n 's/^\(> \)*nubo_[A-Za-z]* = \(.*\)/\2/p' "$work/jalv.log" | sort -u)
 check "jalv shows every parameter at 0, not at the plug-in's value" "0.000000" "$values"
 library=$(cd "$(dirname "$0")/../../presets/library" && find . -name '*.xml' | sed -E 's|^\./([^/]+)/(.*)\.xml$|\1 - \2|')
-# Each label is looked for on its own; jalv's error messages, kept in a file of their own,
-# can't break into its list of presets (they did, written into the same file).
 missing=$(printf '%s\n' "Analog Baasss" Brassy "Bright Lead" "Fifth Pad-like" Formant Fun-key "Gentle Lead" \
     "Growlly PWM" Init "Sounds Mono" "$library" | while read -r label; do
     grep -qF "#preset-$(tr '[:upper:]' '[:lower:]' <<<"$label" | sed -E 's/[^a-z0-9]+/-/g') ($label)" \
@@ -44,6 +42,6 @@ done)
 check "jalv's presets: the factory presets and the library, category first, none missing" "" "$missing"
 check "the number of presets" "$((10 + $(wc -l <<<"$library")))" "$(grep -o '#preset-[a-z0-9-]* (' "$work/jalv.log" | sort -u | wc -l)"
 check "jalv's console refuses to set a parameter" "error: no control named \`nubo_filterFreq'" \
-    "$(grep -o "error: no control named .nubo_filterFreq'" "$work/jalv.log" "$work/jalv.err" | sed 's/^[^:]*://')"
+    "$(grep -o "error: no control named .nubo_filterFreq'" "$work/jalv.err")"
 ((failures == 0)) || cat "$work/jalv.log" "$work/jalv.err"
 finish "jalv lists the 29 parameters (at 0) and the built-in presets, and its console sets ports only"

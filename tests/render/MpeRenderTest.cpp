@@ -94,18 +94,9 @@ double pitch(const juce::AudioBuffer<float>& audio, double from, double to)
     return PitchMeasurement::measureFrequency(stretch(audio, from, to), rate, 0);
 }
 
-// High frequencies against the whole: the level of the sample-to-sample differences.
 double brightness(const juce::AudioBuffer<float>& audio, double from, double to)
 {
-    const auto samples = stretch(audio, from, to);
-    double level = 0.0, edges = 0.0;
-    for (std::size_t i = 1; i < samples.size(); ++i)
-    {
-        level += static_cast<double>(samples[i]) * samples[i];
-        const double difference = samples[i] - samples[i - 1];
-        edges += difference * difference;
-    }
-    return std::sqrt(edges / level);
+    return PitchMeasurement::brightness(stretch(audio, from, to));
 }
 
 double bentFrequency(double frequency, int bend)

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-// The pitch of a single rendered note, for tests that hold pitches to within a cent.
+// The pitch of a single rendered note, for tests that hold pitches to within a cent, and
+// its brightness.
 namespace PitchMeasurement
 {
 // Mean frequency from the upward zero crossings after `skip` samples, each located by
@@ -31,5 +32,19 @@ inline double measureFrequency(const std::vector<float>& samples, double rate, s
 inline double cents(double frequency, double reference)
 {
     return 1200.0 * std::log2(frequency / reference);
+}
+
+// High frequencies against the whole: the level of the sample-to-sample differences
+// over the level of the samples.
+inline double brightness(const std::vector<float>& samples)
+{
+    double level = 0.0, edges = 0.0;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+    {
+        level += static_cast<double>(samples[i]) * samples[i];
+        const double difference = samples[i] - samples[i - 1];
+        edges += difference * difference;
+    }
+    return std::sqrt(edges / level);
 }
 } // namespace PitchMeasurement
