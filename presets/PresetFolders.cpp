@@ -19,6 +19,19 @@ juce::StringArray presetNamesIn(const juce::File& folder)
         names.add(file.getFileNameWithoutExtension());
     return names;
 }
+
+// Ignoring case, names that differ only in case in plain order, so that the list does not
+// depend on the order in which a folder lists its files.
+juce::StringArray sortedByName(juce::StringArray names)
+{
+    std::sort(names.begin(), names.end(),
+              [](const juce::String& a, const juce::String& b)
+              {
+                  const int ignoringCase = a.compareIgnoreCase(b);
+                  return ignoringCase != 0 ? ignoringCase < 0 : a.compare(b) < 0;
+              });
+    return names;
+}
 } // namespace
 
 juce::File PresetFolders::defaultShared()
@@ -38,22 +51,15 @@ PresetFolders::PresetFolders(juce::File sharedFolder, juce::File personalFolder)
 
 std::vector<PresetFolders::UserPreset> PresetFolders::list() const
 {
-    const auto personalNames = presetNamesIn(personal);
+    const auto personalNames = sortedByName(presetNamesIn(personal));
     const std::set<juce::String> hidden(personalNames.begin(), personalNames.end());
 
     std::vector<UserPreset> presets;
-    for (const auto& name : presetNamesIn(shared))
+    for (const auto& name : sortedByName(presetNamesIn(shared)))
         if (hidden.count(name) == 0)
             presets.push_back({ name, shared });
     for (const auto& name : personalNames)
         presets.push_back({ name, personal });
-
-    std::sort(presets.begin(), presets.end(),
-              [](const UserPreset& a, const UserPreset& b)
-              {
-                  const int ignoringCase = a.name.compareIgnoreCase(b.name);
-                  return ignoringCase != 0 ? ignoringCase < 0 : a.name.compare(b.name) < 0;
-              });
     return presets;
 }
 

@@ -6,9 +6,9 @@
 
 // Where user presets live: the machine's shared folder, and the user's personal one for
 // where the shared folder can't be written. Saves go to the shared folder wherever it can
-// be written (or made again); otherwise to the personal folder. Both are listed, and a
-// personal preset hides a shared one of the same name. Only files directly inside either
-// folder are ever read, written or deleted.
+// be written (or made again); otherwise to the personal folder. Both are listed, the
+// shared folder first, and a personal preset hides a shared one of the same name. Only
+// files directly inside either folder are ever read, written or deleted.
 class PresetFolders
 {
 public:
@@ -28,10 +28,9 @@ public:
         juce::File folder; // the folder its file is in
     };
 
-    // The presets of both folders (the file names without extension), a personal one in
-    // place of a shared one of the same name, sorted by name ignoring case (names that
-    // differ only in case in plain order), so the list does not depend on the order in
-    // which the folders list their files.
+    // The presets of both folders (the file names without extension): the shared ones,
+    // then the personal ones, each sorted by name ignoring case (names that differ only
+    // in case in plain order). A shared preset of a personal one's name is left out.
     std::vector<UserPreset> list() const;
 
     // The file of the preset as list() shows it: the personal folder's when that holds

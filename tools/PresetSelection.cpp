@@ -6,6 +6,8 @@
 #include "presets/StateBlock.h"
 #include "tools/ToolError.h"
 
+#include <functional>
+
 namespace
 {
 [[noreturn]] void failInput(const juce::File& file, const juce::String& problem)
@@ -96,26 +98,27 @@ juce::String describePresets(const NuboAudioProcessor& processor)
     const auto& manager = *processor.presetManager;
     const auto entries = manager.getPresetList();
 
-    // A library sound names its category; a user preset in the personal folder names that folder.
-    const auto note = [&manager](const Service::PresetManager::Entry& entry)
-    {
-        if (entry.kind == Kind::library)
-            return " (" + entry.category + ")";
-        if (entry.kind == Kind::user && entry.folder != manager.folders.shared)
-            return " (in " + entry.folder.getFullPathName() + ")";
-        return juce::String();
-    };
-    const auto section = [&entries, &note](Kind kind)
+    const auto lines = [&entries](const std::function<bool(const Service::PresetManager::Entry&)>& belongs)
     {
         juce::String text;
         for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].kind == kind)
-                text << juce::String(i + 1).paddedLeft(' ', 3) << "  " << entries[i].name << note(entries[i]) << "\n";
+            if (belongs(entries[i]))
+                text << juce::String(i + 1).paddedLeft(' ', 3) << "  " << entries[i].name
+                     << (entries[i].kind == Kind::library ? " (" + entries[i].category + ")" : juce::String()) << "\n";
         return text;
     };
+    const auto ofKind = [](Kind kind) { return [kind](const auto& entry) { return entry.kind == kind; }; };
+    const auto inFolder = [](const juce::File& folder)
+    { return [folder](const auto& entry) { return entry.kind == Kind::user && entry.folder == folder; }; };
 
-    const auto user = section(Kind::user);
-    return "factory presets:\n" + section(Kind::factory) + "library presets:\n" + section(Kind::library) +
-           "user presets in " + manager.folders.shared.getFullPathName() + ":\n" +
-           (user.isEmpty() ? juce::String("     (none)\n") : user);
+    // The shared folder's heading always; the personal folder's when it holds presets.
+    const auto& folders = manager.folders;
+    const auto shared = lines(inFolder(folders.shared));
+    const auto personal = folders.personal != folders.shared ? lines(inFolder(folders.personal)) : juce::String();
+    auto text = "factory presets:\n" + lines(ofKind(Kind::factory)) + "library presets:\n" +
+                lines(ofKind(Kind::library)) + "user presets in " + folders.shared.getFullPathName() + ":\n" +
+                (shared.isEmpty() ? juce::String("     (none)\n") : shared);
+    if (personal.isNotEmpty())
+        text << "user presets in " << folders.personal.getFullPathName() << ":\n" << personal;
+    return text;
 }

@@ -164,8 +164,9 @@ TEST_F(PresetFoldersTest, WithoutRootAReadOnlyOrVanishedSharedFolderSavesIntoThe
     }
 }
 
-// Both folders are listed as one, sorted by name; a personal preset hides a shared one
-// of the same name for loading, saving and deleting, and deleting it shows the shared one.
+// Both folders are listed, the shared one first, each sorted by name; a personal preset
+// hides a shared one of the same name for loading, saving and deleting, and deleting it
+// shows the shared one.
 TEST_F(PresetFoldersTest, APersonalPresetHidesASharedOneOfTheSameName)
 {
     writePreset(shared, "Pad", 10.0f);
@@ -174,11 +175,11 @@ TEST_F(PresetFoldersTest, APersonalPresetHidesASharedOneOfTheSameName)
     writePreset(personal, "Alone", 21.0f);
     auto& presets = makeManager();
 
-    EXPECT_EQ(presets.getUserPresets(), juce::StringArray({ "Alone", "keys", "Pad" }));
+    EXPECT_EQ(presets.getUserPresets(), juce::StringArray({ "keys", "Alone", "Pad" }));
     const auto list = presets.getPresetList();
     const auto userEntry = [&list](int n) { return list[list.size() - 3 + static_cast<size_t>(n)]; };
-    EXPECT_EQ(userEntry(0).folder, personal);
-    EXPECT_EQ(userEntry(1).folder, shared);
+    EXPECT_EQ(userEntry(0).folder, shared);
+    EXPECT_EQ(userEntry(1).folder, personal);
     EXPECT_EQ(userEntry(2).folder, personal);
 
     presets.loadPreset("Pad", -1);
@@ -192,7 +193,7 @@ TEST_F(PresetFoldersTest, APersonalPresetHidesASharedOneOfTheSameName)
 
     EXPECT_TRUE(presets.deletePreset("Pad"));
     EXPECT_FALSE(personal.getChildFile("Pad.preset").exists());
-    EXPECT_EQ(presets.getUserPresets(), juce::StringArray({ "Alone", "keys", "Pad" }));
+    EXPECT_EQ(presets.getUserPresets(), juce::StringArray({ "keys", "Pad", "Alone" }));
     presets.loadPreset("Pad", -1);
     EXPECT_EQ(parameterValue(processor, Param::filterFreq), 10.0f) << "the shared preset was left as it was";
 }

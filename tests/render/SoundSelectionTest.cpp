@@ -49,8 +49,8 @@ TEST(PresetSelection, ALibrarySoundIsFoundByNameOrByItsListNumber)
 }
 
 // One numbering: the factory presets, the library with each sound's category, then the
-// user presets by name, their numbers following the library's; one in the personal
-// folder names that folder.
+// user presets by name, their numbers following the library's: the shared folder's, then
+// the personal folder's under a heading of its own.
 TEST(PresetSelection, TheListNumbersFactoryLibraryAndUserPresetsUnderTheirHeadings)
 {
     const juce::TemporaryFile root;
@@ -69,7 +69,7 @@ TEST(PresetSelection, TheListNumbersFactoryLibraryAndUserPresetsUnderTheirHeadin
     juce::StringArray lines;
     lines.addLines(describePresets(processor));
     lines.removeEmptyStrings();
-    ASSERT_EQ(lines.size(), 3 + libraryEnd + 3);
+    ASSERT_EQ(lines.size(), 3 + libraryEnd + 4);
     EXPECT_EQ(lines[0], "factory presets:");
     EXPECT_EQ(lines[1], "  1  Init");
     EXPECT_EQ(lines[10], " 10  Formant");
@@ -80,12 +80,14 @@ TEST(PresetSelection, TheListNumbersFactoryLibraryAndUserPresetsUnderTheirHeadin
                                                                ")");
     EXPECT_EQ(lines[libraryEnd + 2], "user presets in " + folder.getFullPathName() + ":");
     EXPECT_EQ(lines[libraryEnd + 3], juce::String(libraryEnd + 1).paddedLeft(' ', 3) + "  Apple");
-    EXPECT_EQ(lines[libraryEnd + 4],
-              juce::String(libraryEnd + 2).paddedLeft(' ', 3) + "  Mine (in " + personal.getFullPathName() + ")");
-    EXPECT_EQ(lines[libraryEnd + 5], juce::String(libraryEnd + 3).paddedLeft(' ', 3) + "  zebra");
+    EXPECT_EQ(lines[libraryEnd + 4], juce::String(libraryEnd + 2).paddedLeft(' ', 3) + "  zebra");
+    EXPECT_EQ(lines[libraryEnd + 5], "user presets in " + personal.getFullPathName() + ":");
+    EXPECT_EQ(lines[libraryEnd + 6], juce::String(libraryEnd + 3).paddedLeft(' ', 3) + "  Mine");
 
-    selectPreset(processor, juce::String(libraryEnd + 3));
+    selectPreset(processor, juce::String(libraryEnd + 2));
     EXPECT_EQ(presetName(processor), "zebra");
+    selectPreset(processor, juce::String(libraryEnd + 3));
+    EXPECT_EQ(presetName(processor), "Mine");
     root.getFile().deleteRecursively();
 }
 
