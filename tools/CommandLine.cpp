@@ -132,6 +132,25 @@ void checkConsistency(const RenderOptions& options, bool outputGiven)
     if (!anything)
         failUsage("nothing to do: give a MIDI file or --demo with -o FILE.wav (see --help)");
 }
+
+// The options that take no value and switch one thing on.
+bool RenderOptions::*flagOption(const juce::String& option)
+{
+    static const std::pair<const char*, bool RenderOptions::*> flags[] = {
+        { "--program-change", &RenderOptions::programChange },
+        { "--browser", &RenderOptions::snapshotBrowser },
+        { "--demo", &RenderOptions::demo },
+        { "--mpe", &RenderOptions::mpe },
+        { "--list-presets", &RenderOptions::listPresets },
+        { "--list-parameters", &RenderOptions::listParameters },
+        { "-q", &RenderOptions::quiet },
+        { "--quiet", &RenderOptions::quiet },
+    };
+    for (const auto& [name, member] : flags)
+        if (option == name)
+            return member;
+    return nullptr;
+}
 } // namespace
 
 RenderOptions parseCommandLine(const juce::StringArray& arguments)
@@ -183,40 +202,10 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
         else if (option == "--scale")
             options.snapshotScale =
                 static_cast<float>(numberInRange(option, reader.valueFor(option), minScale, maxScale, ""));
-        else if (option == "--program-change")
+        else if (const auto flag = flagOption(option))
         {
             reader.expectNoValue(option);
-            options.programChange = true;
-        }
-        else if (option == "--browser")
-        {
-            reader.expectNoValue(option);
-            options.snapshotBrowser = true;
-        }
-        else if (option == "--demo")
-        {
-            reader.expectNoValue(option);
-            options.demo = true;
-        }
-        else if (option == "--mpe")
-        {
-            reader.expectNoValue(option);
-            options.mpe = true;
-        }
-        else if (option == "--list-presets")
-        {
-            reader.expectNoValue(option);
-            options.listPresets = true;
-        }
-        else if (option == "--list-parameters")
-        {
-            reader.expectNoValue(option);
-            options.listParameters = true;
-        }
-        else if (option == "-q" || option == "--quiet")
-        {
-            reader.expectNoValue(option);
-            options.quiet = true;
+            options.*flag = true;
         }
         else if (option == "-h" || option == "--help")
             options.showHelp = true;

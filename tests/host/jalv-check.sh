@@ -25,7 +25,7 @@ for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.2; done
         echo "$command"
         sleep 1
     done
-} | LV2_PATH=$(cd "$1" && pwd) timeout 30 jalv https://ostrel.example/plugins/nubo >"$work/jalv.log" 2>&1
+} | LV2_PATH=$(cd "$1" && pwd) timeout 30 jalv https://ostrel.example/plugins/nubo >"$work/jalv.log" 2>"$work/jalv.err"
 
 bundle_ids=$(sed -n 's/^plug:\([A-Za-z]*\)$/\1/p' "$1/Nubo.lv2/dsp.ttl" | sort)
 shown=$(sed -n 's/^\(> \)*nubo_\([A-Za-z]*\) = .*/\2/p' "$work/jalv.log" | sort)
@@ -34,7 +34,6 @@ check "the number of parameters" 29 "$(wc -l <<<"$shown")"
 values=$(sed -n 's/^\(> \)*nubo_[A-Za-z]* = \(.*\)/\2/p' "$work/jalv.log" | sort -u)
 check "jalv shows every parameter at 0, not at the plug-in's value" "0.000000" "$values"
 library=$(cd "$(dirname "$0")/../../presets/library" && find . -name '*.xml' | sed -E 's|^\./([^/]+)/(.*)\.xml$|\1 - \2|')
-# jalv's messages may break into its list of presets: each label is looked for on its own.
 missing=$(printf '%s\n' "Analog Baasss" Brassy "Bright Lead" "Fifth Pad-like" Formant Fun-key "Gentle Lead" \
     "Growlly PWM" Init "Sounds Mono" "$library" | while read -r label; do
     grep -qF "#preset-$(tr '[:upper:]' '[:lower:]' <<<"$label" | sed -E 's/[^a-z0-9]+/-/g') ($label)" \
@@ -43,6 +42,6 @@ done)
 check "jalv's presets: the factory presets and the library, category first, none missing" "" "$missing"
 check "the number of presets" "$((10 + $(wc -l <<<"$library")))" "$(grep -o '#preset-[a-z0-9-]* (' "$work/jalv.log" | sort -u | wc -l)"
 check "jalv's console refuses to set a parameter" "error: no control named \`nubo_filterFreq'" \
-    "$(grep -o "error: no control named .nubo_filterFreq'" "$work/jalv.log")"
-((failures == 0)) || cat "$work/jalv.log"
+    "$(grep -o "error: no control named .nubo_filterFreq'" "$work/jalv.err")"
+((failures == 0)) || cat "$work/jalv.log" "$work/jalv.err"
 finish "jalv lists the 29 parameters (at 0) and the built-in presets, and its console sets ports only"
