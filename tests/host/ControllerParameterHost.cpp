@@ -31,7 +31,7 @@ public:
     {
         if (FUnknownPrivate::iidEqual(wanted, Interface::iid) || FUnknownPrivate::iidEqual(wanted, FUnknown::iid))
         {
-            *object = this;
+            *object = static_cast<Interface*>(this);
             return kResultOk;
         }
         *object = nullptr;
