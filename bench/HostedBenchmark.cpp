@@ -143,7 +143,9 @@ void heldNotes(benchmark::State& state, HostedPlugin* plugin)
 
 // Eight held notes whose bends and pressure move every block: in MPE (the lower zone,
 // turned on by its configuration message) each note on its own channel, 2 to 9;
-// otherwise the same messages all on channel 1.
+// otherwise the same messages all on channel 1. The configuration message's controllers
+// come in blocks of their own: the framework's VST3 hosting sends a block's controllers
+// ordered by parameter, not as they came.
 void expressiveNotes(benchmark::State& state, HostedPlugin* plugin, bool mpe)
 {
     HostedInstance host(*plugin);
@@ -153,7 +155,10 @@ void expressiveNotes(benchmark::State& state, HostedPlugin* plugin, bool mpe)
     const auto channelOf = [mpe](int note) { return mpe ? 2 + note : 1; };
     if (mpe)
         for (const auto& [number, value] : { std::pair{ 101, 0 }, { 100, 6 }, { 6, 15 } })
+        {
             host.send(juce::MidiMessage::controllerEvent(1, number, value));
+            host.render();
+        }
     for (int note = 0; note < chordSize; ++note)
         host.noteOn(chordNotes[0][note], channelOf(note));
 

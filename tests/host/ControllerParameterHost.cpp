@@ -31,7 +31,7 @@ public:
     {
         if (FUnknownPrivate::iidEqual(wanted, Interface::iid) || FUnknownPrivate::iidEqual(wanted, FUnknown::iid))
         {
-            *object = this;
+            *object = static_cast<Interface*>(this);
             return kResultOk;
         }
         *object = nullptr;
@@ -137,6 +137,7 @@ float normalised(int value, int maximum)
 struct ControllerParameterHost::Plugin
 {
     void* library = nullptr;
+    bool entered = false; // the module's entry returned true
     Vst::IComponent* component = nullptr;
     Vst::IEditController* controller = nullptr;
     Vst::IAudioProcessor* processor = nullptr;
@@ -161,29 +162,21 @@ struct ControllerParameterHost::Plugin
         using GetFactory = IPluginFactory* (*)();
         const auto entry = reinterpret_cast<Entry>(dlsym(library, "ModuleEntry"));
         const auto getFactory = reinterpret_cast<GetFactory>(dlsym(library, "GetPluginFactory"));
-        if (entry == nullptr || getFactory == nullptr || !entry(library))
+        entered = entry != nullptr && getFactory != nullptr && entry(library);
+        if (!entered)
         {
             error = "no VST3 module entry";
             return;
         }
-        IPluginFactory* factory = getFactory();
-        for (int32 i = 0; factory != nullptr && i < factory->countClasses(); ++i)
+        if (IPluginFactory* factory = getFactory())
         {
-            PClassInfo info{};
-            if (factory->getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
-                factory->createInstance(info.cid, Vst::IComponent::iid, reinterpret_cast<void**>(&component));
+            createInstances(*factory);
+            factory->release();
         }
-        if (component == nullptr || component->initialize(nullptr) != kResultOk)
+        if (component == nullptr || controller == nullptr || component->initialize(nullptr) != kResultOk ||
+            controller->initialize(nullptr) != kResultOk)
         {
-            error = "no audio component";
-            return;
-        }
-        TUID controllerId{};
-        if (component->getControllerClassId(controllerId) == kResultOk)
-            factory->createInstance(controllerId, Vst::IEditController::iid, reinterpret_cast<void**>(&controller));
-        if (controller == nullptr || controller->initialize(nullptr) != kResultOk)
-        {
-            error = "no edit controller";
+            error = "no audio component or edit controller";
             return;
         }
         componentPoint = queryFrom<Vst::IConnectionPoint>(component);
@@ -197,6 +190,20 @@ struct ControllerParameterHost::Plugin
         processor = queryFrom<Vst::IAudioProcessor>(component);
         if (mapping == nullptr || processor == nullptr)
             error = "no MIDI mapping or audio processor";
+    }
+
+    // The audio component and its edit controller, as the factory makes them.
+    void createInstances(IPluginFactory& factory)
+    {
+        for (int32 i = 0; i < factory.countClasses() && component == nullptr; ++i)
+        {
+            PClassInfo info{};
+            if (factory.getClassInfo(i, &info) == kResultOk && std::strcmp(info.category, kVstAudioEffectClass) == 0)
+                factory.createInstance(info.cid, Vst::IComponent::iid, reinterpret_cast<void**>(&component));
+        }
+        TUID controllerId{};
+        if (component != nullptr && component->getControllerClassId(controllerId) == kResultOk)
+            factory.createInstance(controllerId, Vst::IEditController::iid, reinterpret_cast<void**>(&controller));
     }
 
     void start(double sampleRate, int maxBlockSize)
@@ -305,7 +312,7 @@ struct ControllerParameterHost::Plugin
             component->release();
         }
         // The module stays loaded, as the framework's host keeps its modules.
-        if (library != nullptr)
+        if (entered)
             if (const auto exit = reinterpret_cast<bool (*)()>(dlsym(library, "ModuleExit")))
                 exit();
     }

@@ -2,11 +2,10 @@
 // keyboard sends (the configuration message, then each note's bend, pressure and CC 74
 // before and during the note) read with the framework's MIDI file reader and played block
 // by block. LV2 passes the raw MIDI with its channels. A VST3 plug-in gets controllers as
-// parameters, one per channel and controller (the plug-in's MIDI mapping): hosts that
-// play MIDI files into VST3 plug-ins send each message as a point at its own sample, in
-// the order of the messages; the framework's VST3 hosting sends each parameter's last
-// value in a block at the block's start, in the order of the parameters' identifiers.
-
+// parameters, one per channel and controller (the plug-in's MIDI mapping):
+// ControllerParameterHost sends each message as a point at its own sample, in the order of
+// the messages; the framework's VST3 hosting sends each parameter's last value in a block
+// at the block's start, in the order of the parameters' identifiers.
 #include "tests/host/ConformanceSupport.h"
 #include "tests/host/ControllerParameterHost.h"
 #include "tests/support/PitchMeasurement.h"
