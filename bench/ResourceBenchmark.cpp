@@ -1,7 +1,8 @@
 // What one Nubo instance costs a host: resident memory per instance without and with
 // its editor open (the growth over 16 instances), the time to create and prepare an
-// instance and to open its editor, and the message thread's CPU while an open editor
-// sits idle with the oscilloscope following live audio or silence. Needs a display (xvfb-run).
+// instance and to open its editor (also with user presets and favourites in place) and
+// its sound browser, and the message thread's CPU while an open editor sits idle with
+// the oscilloscope following live audio or silence. Needs a display (xvfb-run).
 #include "plugin/PluginEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/support/WindowManagerAtoms.h"
@@ -109,22 +110,91 @@ void BM_Instantiate(benchmark::State& state)
 }
 BENCHMARK(BM_Instantiate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// Times `open` in each iteration; `close` and a moment of the message loop follow, untimed.
+template <typename Open, typename Close> void timeOpening(benchmark::State& state, Open open, Close close)
+{
+    for (auto _ : state)
+    {
+        const auto start = Clock::now();
+        open();
+        state.SetIterationTime(seconds(Clock::now() - start));
+        close();
+        runMessageLoopFor(0.01);
+    }
+}
+
 void BM_OpenEditor(benchmark::State& state)
 {
     auto processor = createPreparedInstance();
     const auto firstStart = Clock::now();
     openEditor(*processor); // the shared look-and-feel and fonts load with the first editor
     state.counters["first_editor_ms"] = 1000.0 * seconds(Clock::now() - firstStart);
-    for (auto _ : state)
-    {
-        const auto start = Clock::now();
-        auto editor = openEditor(*processor);
-        state.SetIterationTime(seconds(Clock::now() - start));
-        editor.reset();
-        runMessageLoopFor(0.01);
-    }
+    std::unique_ptr<NuboAudioProcessorEditor> editor;
+    timeOpening(
+        state, [&] { editor = openEditor(*processor); }, [&] { editor.reset(); });
 }
 BENCHMARK(BM_OpenEditor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// An instance whose preset folders (shared and personal, in a temporary folder) hold
+// `userPresets` presets, half in each, and whose settings file stars ten sounds: the data
+// the preset list and the browser read.
+struct InstanceWithBrowserData
+{
+    explicit InstanceWithBrowserData(int userPresets)
+    {
+        processor->presetManager = std::make_unique<Service::PresetManager>(
+            processor->apvts, processor->factoryPresets, root.getChildFile("shared"), root.getChildFile("personal"));
+        for (int i = 0; i < userPresets; ++i)
+        {
+            const auto folder = root.getChildFile(i % 2 == 0 ? "shared" : "personal");
+            folder.createDirectory();
+            folder.getChildFile("User Preset " + juce::String(i) + ".preset")
+                .replaceWithText(processor->apvts.copyState().toXmlString());
+        }
+        processor->userSettings = SettingsFile(root.getChildFile("settings.xml"));
+        const auto names = processor->presetManager->getAllPresets();
+        for (int i = 0; i < 10; ++i)
+            processor->userSettings.setFavourite(names[i * 7], true);
+    }
+    ~InstanceWithBrowserData() { root.deleteRecursively(); }
+
+    const juce::File root =
+        juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("nubo-bench", "", false);
+    std::unique_ptr<NuboAudioProcessor> processor = createPreparedInstance();
+};
+
+void withUserPresets(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgName("user_presets")->Arg(0)->Arg(200);
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+}
+
+// Opening the editor (the browser closed) with the browser's data in place.
+void BM_OpenEditorWithBrowserData(benchmark::State& state)
+{
+    InstanceWithBrowserData instance(static_cast<int>(state.range(0)));
+    openEditor(*instance.processor); // the shared look-and-feel and fonts load with the first editor
+    std::unique_ptr<NuboAudioProcessorEditor> editor;
+    timeOpening(
+        state, [&] { editor = openEditor(*instance.processor); }, [&] { editor.reset(); });
+}
+BENCHMARK(BM_OpenEditorWithBrowserData)->Apply(withUserPresets);
+
+// Opening the browser in an open editor, until it is painted.
+void BM_OpenBrowser(benchmark::State& state)
+{
+    InstanceWithBrowserData instance(static_cast<int>(state.range(0)));
+    auto editor = openEditor(*instance.processor);
+    timeOpening(
+        state,
+        [&]
+        {
+            editor->presetBrowser.open();
+            editor->getPeer()->performAnyPendingRepaintsNow();
+        },
+        [&] { editor->presetBrowser.close(); });
+}
+BENCHMARK(BM_OpenBrowser)->Apply(withUserPresets);
 
 // Loading a built-in sound from the preset list: a factory preset (Brassy) or a library
 // sound (the first). Both write their values into the tree the same way.

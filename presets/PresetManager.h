@@ -12,9 +12,9 @@
 namespace Service
 {
 // The one place that changes which preset is current. It lists the factory presets, the
-// sound library and the user's preset files (PresetFolders), loads a preset by replacing the whole
-// parameter tree, steps through the list, and keeps the current preset name bound to the
-// tree's "presetName" property. All calls belong on the message thread.
+// sound library and the user's preset files (PresetFolders), loads a preset by replacing
+// the whole parameter tree, steps through the list, and keeps the current preset name
+// bound to the tree's "presetName" property. All calls belong on the message thread.
 //
 // List positions: the factory presets first (0 .. factoryPresets.size() - 1), then the
 // library sounds in SoundLibrary::sounds() order, then the user presets in
