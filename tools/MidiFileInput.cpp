@@ -61,6 +61,19 @@ bool hasFiniteTimes(const Performance& performance)
                        [](const juce::MidiMessage& message) { return std::isfinite(message.getTimeStamp()); });
 }
 
+// The framework's reader takes whatever bytes follow a status byte as its data, so a damaged
+// file can give a note number or controller value above 127, which no MIDI message holds.
+bool hasMidiDataBytes(const Performance& performance)
+{
+    return std::all_of(performance.begin(), performance.end(),
+                       [](const juce::MidiMessage& message)
+                       {
+                           const auto* bytes = message.getRawData();
+                           return std::all_of(bytes + 1, bytes + message.getRawDataSize(),
+                                              [](juce::uint8 byte) { return byte < 0x80; });
+                       });
+}
+
 Performance mergeTracks(const juce::MidiFile& midiFile)
 {
     Performance performance;
@@ -80,6 +93,8 @@ Performance readMidiData(const juce::MemoryBlock& data, const juce::String& name
     auto performance = mergeTracks(midiFile);
     if (!hasFiniteTimes(performance))
         failInput(name, "damaged timing: its SMPTE time division is zero");
+    if (!hasMidiDataBytes(performance))
+        failInput(name, "damaged: a channel message holds a data byte above 127");
     sortPerformance(performance);
     releaseHangingNotes(performance);
     if (!containsNotes(performance))

@@ -4,6 +4,7 @@
 #include "tools/OfflineRenderer.h"
 #include "tools/ToolError.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -27,6 +28,9 @@ inline juce::String problemOfPerformance(const Performance& performance)
         previous = time;
         if (message.isMetaEvent() || message.isSysEx())
             return "a meta or system exclusive event was kept";
+        const auto* bytes = message.getRawData();
+        if (std::any_of(bytes + 1, bytes + message.getRawDataSize(), [](juce::uint8 byte) { return byte >= 0x80; }))
+            return "a data byte above 127 was kept";
         if (message.isNoteOnOrOff())
             held[static_cast<size_t>(message.getChannel())][static_cast<size_t>(message.getNoteNumber())] =
                 message.isNoteOn();
