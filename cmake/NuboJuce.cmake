@@ -51,6 +51,14 @@ target_compile_definitions(nubo_juce_dsp_headers INTERFACE
     JUCE_MODULE_AVAILABLE_juce_dsp=1
     $<IF:$<CONFIG:DEBUG>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
 
+# The same view with the data structures and events modules, for the readers of saved
+# states and preset files.
+add_library(nubo_juce_state_headers INTERFACE)
+target_link_libraries(nubo_juce_state_headers INTERFACE nubo_juce_dsp_headers)
+target_compile_definitions(nubo_juce_state_headers INTERFACE
+    JUCE_MODULE_AVAILABLE_juce_events=1
+    JUCE_MODULE_AVAILABLE_juce_data_structures=1)
+
 # nubo_juce_library(<name> <modules...>): a static library that compiles the
 # given JUCE modules once and passes their headers and flags on to its users.
 function(nubo_juce_library name)

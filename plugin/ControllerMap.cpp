@@ -128,3 +128,9 @@ std::optional<std::vector<ControllerMap::Binding>> ControllerMap::readXml(const 
     }
     return bindings;
 }
+
+void ControllerMap::restoreXml(const juce::XmlElement* element)
+{
+    const auto bindings = element != nullptr ? readXml(*element) : std::nullopt;
+    replaceWith(bindings.value_or(std::vector<Binding>()));
+}

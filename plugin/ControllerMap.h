@@ -58,6 +58,9 @@ public:
     // The bindings an element describes, or nothing when any entry is unusable (unknown
     // parameter, a controller that can't be learned, a parameter bound twice).
     static std::optional<std::vector<Binding>> readXml(const juce::XmlElement& element);
+    // Replaces the bindings with those a saved element describes: none for no element or
+    // an unusable one.
+    void restoreXml(const juce::XmlElement* element);
 
 private:
     std::array<std::atomic<int>, Param::count> controllers;

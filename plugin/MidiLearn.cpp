@@ -95,9 +95,8 @@ void MidiLearn::forgetAll()
 
 void MidiLearn::restoreStateXml(const juce::XmlElement* element)
 {
-    const auto bindings = element != nullptr ? ControllerMap::readXml(*element) : std::nullopt;
     const auto before = map.getBindings();
-    map.replaceWith(bindings.value_or(std::vector<ControllerMap::Binding>()));
+    map.restoreXml(element);
     if (map.getBindings() == before)
         return;
     runTimerWhileNeeded();

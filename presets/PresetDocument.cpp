@@ -5,6 +5,7 @@
 #include "presets/PlainXml.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -40,12 +41,30 @@ bool isValidUtf8(const juce::String& text)
            juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size)) && !containsSurrogate(text);
 }
 
-bool repeatsAProperty(const juce::ValueTree& tree)
+bool repeatsAName(const juce::ValueTree& tree)
 {
+    // An entry has two properties: comparing each pair is quicker than a set, until the
+    // pairs outnumber what a set costs.
+    const int count = tree.getNumProperties();
+    if (count <= 8)
+    {
+        for (int i = 1; i < count; ++i)
+            for (int j = 0; j < i; ++j)
+                if (tree.getPropertyName(i) == tree.getPropertyName(j))
+                    return true;
+        return false;
+    }
     std::set<juce::Identifier> names;
-    for (int i = 0; i < tree.getNumProperties(); ++i)
+    for (int i = 0; i < count; ++i)
         if (!names.insert(tree.getPropertyName(i)).second)
             return true;
+    return false;
+}
+
+bool repeatsAProperty(const juce::ValueTree& tree)
+{
+    if (repeatsAName(tree))
+        return true;
 
     for (const auto& child : tree)
         if (repeatsAProperty(child))
@@ -119,7 +138,9 @@ bool hasTag(const juce::XmlElement& element, const juce::String& tag)
 
 juce::String factoryValueText(float value)
 {
-    return juce::String::formatted("%.2f", std::abs(value) < 1.0e-6f ? 0.0 : static_cast<double>(value));
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2f", std::abs(value) < 1.0e-6f ? 0.0 : static_cast<double>(value));
+    return text;
 }
 
 juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Identifier& treeType)
@@ -127,12 +148,15 @@ juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Ide
     if (!hasTag(element, treeType.toString()))
         return {};
 
-    const auto document = juce::ValueTree::fromXml(element);
-    if (repeatsAProperty(document))
+    auto tree = juce::ValueTree::fromXml(element);
+    if (repeatsAProperty(tree))
         return {};
-
-    juce::ValueTree tree(treeType);
-    tree.copyPropertiesAndChildrenFrom(document, nullptr);
+    if (!tree.hasType(treeType))
+    {
+        juce::ValueTree renamed(treeType);
+        renamed.copyPropertiesAndChildrenFrom(tree, nullptr);
+        tree = renamed;
+    }
 
     std::array<bool, Param::count> present{};
     for (auto entry : tree)

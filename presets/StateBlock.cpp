@@ -1,15 +1,15 @@
 #include "presets/StateBlock.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
+// Blocks are framed as the framework's AudioProcessor::copyXmlToBinary frames XML, written and
+// read here so that reading a state needs no processor.
 namespace
 {
 constexpr juce::uint32 magicNumber = 0x21324356;
 constexpr size_t headerBytes = 8;
 
-// The text as the framework frames it, read here so that it passes our own checks before
-// it is parsed. Bytes that are not UTF-8 make the block unusable: the framework's string
-// code walks them past their end.
+// The text of a frame, read here so that it passes our own checks before it is parsed.
+// Bytes that are not UTF-8 make the block unusable: the framework's string code walks them
+// past their end.
 juce::String textOf(const void* data, size_t size)
 {
     if (data == nullptr || size <= headerBytes || size > StateBlock::maxBytes ||
@@ -24,6 +24,21 @@ juce::String textOf(const void* data, size_t size)
     if (!juce::CharPointer_UTF8::isValidString(text, textSize))
         return {};
     return juce::String::fromUTF8(text, textSize);
+}
+
+// The magic number, the text's length, the text on one line and a zero byte.
+void frame(const juce::XmlElement& document, juce::MemoryBlock& destination)
+{
+    {
+        juce::MemoryOutputStream out(destination, false);
+        out.writeInt(static_cast<int>(magicNumber));
+        out.writeInt(0);
+        document.writeTo(out, juce::XmlElement::TextFormat().singleLine());
+        out.writeByte(0);
+    }
+    const auto length =
+        juce::ByteOrder::swapIfBigEndian(static_cast<juce::uint32>(destination.getSize() - headerBytes - 1));
+    destination.copyFrom(&length, 4, sizeof(length));
 }
 
 bool hasAnyTag(const juce::XmlElement& element, const std::vector<juce::Identifier>& tags)
@@ -83,6 +98,6 @@ void write(const juce::ValueTree& parameters, std::vector<std::unique_ptr<juce::
     document.addChildElement(parameters.createXml().release());
     for (auto& part : parts)
         document.addChildElement(part.release());
-    juce::AudioProcessor::copyXmlToBinary(document, destination);
+    frame(document, destination);
 }
 } // namespace StateBlock

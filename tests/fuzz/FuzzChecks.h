@@ -1,9 +1,8 @@
 #pragma once
 
-#include "parameters/NumberText.h"
 #include "plugin/PluginProcessor.h"
-#include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
+#include "tests/fuzz/ReaderChecks.h"
 
 #include <climits>
 #include <cmath>
@@ -22,15 +21,6 @@ inline Param::Values parameterValues(NuboAudioProcessor& processor)
     return values;
 }
 
-// An entry holds a number, or text only in the two-decimal form a factory load writes.
-inline bool keepsRawText(const juce::var& value)
-{
-    if (!value.isString())
-        return false;
-    const auto number = parseNumber(value.toString());
-    return !number || PresetDocument::factoryValueText(static_cast<float>(*number)) != value.toString();
-}
-
 inline juce::String problemOfReplacedTree(NuboAudioProcessor& processor)
 {
     const auto& state = processor.apvts.state;
@@ -44,7 +34,7 @@ inline juce::String problemOfReplacedTree(NuboAudioProcessor& processor)
         const auto entry = state.getChildWithProperty("id", spec.id);
         if (!entry.isValid())
             return juce::String("no entry for ") + spec.id;
-        if (keepsRawText(entry["value"]))
+        if (ReaderChecks::keepsRawText(entry["value"]))
             return juce::String(spec.id) + " keeps the text " + entry["value"].toString();
         if (!std::isfinite(values[i]) || values[i] < spec.start || values[i] > spec.end)
             return juce::String(spec.id) + " is " + juce::String(values[i]);

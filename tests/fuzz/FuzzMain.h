@@ -1,9 +1,7 @@
 #pragma once
 
 #include "plugin/PluginProcessor.h"
-
-#include <cstdio>
-#include <cstdlib>
+#include "tests/fuzz/FuzzTarget.h"
 
 // What the plug-in fuzz targets share.
 namespace FuzzMain
@@ -19,14 +17,5 @@ inline NuboAudioProcessor& processor()
     };
     static auto* harness = new Harness;
     return harness->processor;
-}
-
-// Ends the run on a problem a check reports, with the problem on stderr.
-inline void abortOnProblem(const juce::String& problem)
-{
-    if (problem.isEmpty())
-        return;
-    std::fprintf(stderr, "%s\n", problem.toRawUTF8());
-    std::abort();
 }
 } // namespace FuzzMain

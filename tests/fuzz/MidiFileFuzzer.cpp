@@ -4,6 +4,6 @@
 // nubo-render's MIDI file reader and the render of what it reads.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzMain::abortOnProblem(MidiChecks::checkMidiFile(FuzzMain::processor(), data, size));
+    abortOnProblem(MidiChecks::checkMidiFile(FuzzMain::processor(), data, size));
     return 0;
 }

@@ -15,6 +15,6 @@ Service::PresetManager& presetManager()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzMain::abortOnProblem(FuzzChecks::checkPresetFile(FuzzMain::processor(), presetManager(), data, size));
+    abortOnProblem(FuzzChecks::checkPresetFile(FuzzMain::processor(), presetManager(), data, size));
     return 0;
 }

@@ -1,9 +1,10 @@
-#include "tests/fuzz/FuzzMain.h"
+#include "tests/fuzz/FuzzTarget.h"
 #include "tests/fuzz/ReaderChecks.h"
 
 // The preset file reader on its own, without a preset manager or a processor.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzMain::abortOnProblem(ReaderChecks::checkPresetFile(data, size));
+    abortOnProblem(ReaderChecks::checkPresetFile(data, size));
+    forgetUnusedNames();
     return 0;
 }

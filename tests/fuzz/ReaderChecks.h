@@ -1,40 +1,66 @@
 #pragma once
 
+#include "parameters/NumberText.h"
+#include "parameters/ParameterTable.h"
 #include "plugin/StatePart.h"
+#include "presets/PresetDocument.h"
 #include "presets/StateBlock.h"
-#include "tests/fuzz/FuzzChecks.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
-// The same properties as FuzzChecks, asked of the readers themselves, without a
-// processor: either nothing is taken, or a whole, in-range parameter tree and parts that
-// write and read back to themselves. Each check returns what went wrong, or an empty string.
+// The properties every saved state block and every preset file must keep, asked of the
+// readers themselves, without a processor (FuzzChecks asks them of a processor): either
+// nothing is taken, or a whole, in-range parameter tree and parts that write and read back
+// to themselves. Each check returns what went wrong, or an empty string.
 namespace ReaderChecks
 {
 inline const juce::Identifier treeType{ "Parameters" };
+inline const juce::Identifier idProperty{ "id" };
+inline const juce::Identifier valueProperty{ "value" };
+
+// An entry holds a number, or text only in the two-decimal form a factory load writes.
+inline bool keepsRawText(const juce::var& value)
+{
+    if (!value.isString())
+        return false;
+    const auto number = parseNumber(value.toString());
+    return !number || PresetDocument::factoryValueText(static_cast<float>(*number)) != value.toString();
+}
 
 inline double numberOf(const juce::var& value)
 {
     return value.isString() ? parseNumber(value.toString()).value_or(0.0) : static_cast<double>(value);
 }
 
+inline int parameterIndexOf(const juce::ValueTree& entry)
+{
+    return Param::indexOf(entry[idProperty].toString().toRawUTF8());
+}
+
 inline juce::String problemOfTree(const juce::ValueTree& tree)
 {
     if (tree.getType() != treeType)
         return "the tree's type is " + tree.getType().toString();
-    for (const auto& spec : Param::table)
+    std::array<bool, Param::count> present{};
+    for (const auto& entry : tree)
     {
-        const auto entry = tree.getChildWithProperty("id", spec.id);
-        if (!entry.isValid())
-            return juce::String("no entry for ") + spec.id;
-        const auto& value = entry["value"];
-        if (FuzzChecks::keepsRawText(value))
+        const int index = parameterIndexOf(entry);
+        if (index < 0 || std::exchange(present[static_cast<size_t>(index)], true))
+            continue;
+        const auto& spec = Param::table[static_cast<size_t>(index)];
+        const auto& value = entry[valueProperty];
+        if (keepsRawText(value))
             return juce::String(spec.id) + " keeps the text " + value.toString();
         const double number = numberOf(value);
         if (!std::isfinite(number) || number < spec.start || number > spec.end)
             return juce::String(spec.id) + " is " + juce::String(number);
     }
+    for (size_t i = 0; i < present.size(); ++i)
+        if (!present[i])
+            return juce::String("no entry for ") + Param::table[i].id;
     return {};
 }
 
@@ -43,15 +69,25 @@ inline juce::String problemOfTree(const juce::ValueTree& tree)
 // a document with more comes back as a neighbouring double.
 inline bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
 {
-    const auto asTaken = [](const juce::ValueTree& tree)
+    if (a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties() ||
+        a.getNumChildren() != b.getNumChildren())
+        return false;
+    const bool isParameter = parameterIndexOf(a) >= 0;
+    for (int i = 0; i < a.getNumProperties(); ++i)
     {
-        auto copy = tree.createCopy();
-        for (auto entry : copy)
-            if (Param::indexOf(entry["id"].toString().toRawUTF8()) >= 0)
-                entry.setProperty("value", static_cast<float>(numberOf(entry["value"])), nullptr);
-        return copy;
-    };
-    return asTaken(a).isEquivalentTo(asTaken(b));
+        const auto name = a.getPropertyName(i);
+        if (!b.hasProperty(name))
+            return false;
+        const bool same = isParameter && name == valueProperty
+                              ? static_cast<float>(numberOf(a[name])) == static_cast<float>(numberOf(b[name]))
+                              : a[name] == b[name];
+        if (!same)
+            return false;
+    }
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (!sameTree(a.getChild(i), b.getChild(i)))
+            return false;
+    return true;
 }
 
 inline bool sameElement(const juce::XmlElement* a, const juce::XmlElement* b)

@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzMain::abortOnProblem(FuzzChecks::checkStateBlock(FuzzMain::processor(), data, size));
+    abortOnProblem(FuzzChecks::checkStateBlock(FuzzMain::processor(), data, size));
     return 0;
 }

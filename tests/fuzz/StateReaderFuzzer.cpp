@@ -1,10 +1,12 @@
-#include "tests/fuzz/FuzzMain.h"
+#include "tests/fuzz/FuzzTarget.h"
 #include "tests/fuzz/ReaderChecks.h"
+#include "tests/fuzz/ReaderParts.h"
 
-// The state block reader and every state part's own reader, without restoring a processor:
-// the processor only lends its parts.
+// The state block reader and every state part's own reader, without a processor.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzMain::abortOnProblem(ReaderChecks::checkStateBlock(FuzzMain::processor().getStateParts(), data, size));
+    static auto* parts = new ReaderParts;
+    abortOnProblem(ReaderChecks::checkStateBlock(parts->get(), data, size));
+    forgetUnusedNames();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzChecks.h"
 #include "tests/fuzz/ReaderChecks.h"
+#include "tests/fuzz/ReaderParts.h"
 
 #include <gtest/gtest.h>
 
@@ -69,4 +70,18 @@ TEST(StateCorpus, EveryInputIsRefusedOrReadsBackToItselfThroughTheReaders)
         const auto bytes = bytesOf(file);
         EXPECT_EQ(ReaderChecks::checkPresetFile(bytes.getData(), bytes.getSize()), "") << file.getFileName();
     }
+}
+
+// The readers' fuzz target restores the parts without a processor: it must hold every part
+// the processor saves, in the same order.
+TEST(StateCorpus, TheReadersTargetHoldsEveryStatePart)
+{
+    NuboAudioProcessor processor;
+    ReaderParts readerParts;
+    std::vector<juce::Identifier> processorTags, readerTags;
+    for (const auto* part : processor.getStateParts())
+        processorTags.push_back(part->getStateTag());
+    for (const auto* part : readerParts.get())
+        readerTags.push_back(part->getStateTag());
+    EXPECT_EQ(readerTags, processorTags);
 }
