@@ -1,4 +1,5 @@
 #include "presets/PresetProperties.h"
+#include "presets/StateBlock.h"
 #include "tests/plugin/PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,29 @@ TEST(State, AFreshInstanceSavesTheExactBlock)
         expectedIds.insert(id.getParamID());
     EXPECT_EQ(tree->getNumChildElements(), Param::count);
     EXPECT_EQ(ids, expectedIds);
+}
+
+// Hosts' projects hold blocks the framework framed: the state is framed byte for byte as
+// it frames XML, whatever the block held before.
+TEST(State, TheBlockIsFramedAsTheFrameworkFramesXml)
+{
+    NuboAudioProcessor processor;
+    auto part = std::make_unique<juce::XmlElement>("FUTURE");
+    part->setAttribute("text", juce::String::fromUTF8("\xc3\xa9t\xc3\xa9 & <winter>"));
+    std::vector<std::unique_ptr<juce::XmlElement>> parts;
+    parts.push_back(std::make_unique<juce::XmlElement>(*part));
+
+    juce::MemoryBlock block(4000);
+    block.fillWith(0xab);
+    StateBlock::write(processor.apvts.copyState(), std::move(parts), block);
+
+    juce::XmlElement document(StateBlock::documentTag);
+    document.setAttribute(StateBlock::formatVersionAttribute, StateBlock::formatVersion);
+    document.addChildElement(processor.apvts.copyState().createXml().release());
+    document.addChildElement(part.release());
+    juce::MemoryBlock framed;
+    juce::AudioProcessor::copyXmlToBinary(document, framed);
+    EXPECT_EQ(block, framed);
 }
 
 TEST(State, RestoringBringsBackEveryParameterAndTheRootProperties)
