@@ -41,30 +41,12 @@ bool isValidUtf8(const juce::String& text)
            juce::CharPointer_UTF8::isValidString(bytes, static_cast<int>(size)) && !containsSurrogate(text);
 }
 
-bool repeatsAName(const juce::ValueTree& tree)
-{
-    // An entry has two properties: comparing each pair is quicker than a set, until the
-    // pairs outnumber what a set costs.
-    const int count = tree.getNumProperties();
-    if (count <= 8)
-    {
-        for (int i = 1; i < count; ++i)
-            for (int j = 0; j < i; ++j)
-                if (tree.getPropertyName(i) == tree.getPropertyName(j))
-                    return true;
-        return false;
-    }
-    std::set<juce::Identifier> names;
-    for (int i = 0; i < count; ++i)
-        if (!names.insert(tree.getPropertyName(i)).second)
-            return true;
-    return false;
-}
-
 bool repeatsAProperty(const juce::ValueTree& tree)
 {
-    if (repeatsAName(tree))
-        return true;
+    std::set<juce::Identifier> names;
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        if (!names.insert(tree.getPropertyName(i)).second)
+            return true;
 
     for (const auto& child : tree)
         if (repeatsAProperty(child))
