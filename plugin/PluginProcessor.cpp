@@ -1,6 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
-#include "plugin/BlockSplitter.h"
+#include "playback/BlockSplitter.h"
 #include "plugin/PluginEditor.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetProperties.h"

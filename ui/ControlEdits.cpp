@@ -1,7 +1,7 @@
 #include "ui/ControlEdits.h"
 
 #include "parameters/ParameterLayout.h"
-#include "plugin/EditSteps.h"
+#include "state/EditSteps.h"
 
 ControlEdits::ControlEdits(juce::AudioProcessorValueTreeState& parameterTree, EditHistory& editHistory)
     : history(editHistory)

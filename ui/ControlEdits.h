@@ -1,7 +1,7 @@
 #pragma once
 
 #include "parameters/ParameterTable.h"
-#include "plugin/EditHistory.h"
+#include "state/EditHistory.h"
 #include "ui/WithPopupMenu.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

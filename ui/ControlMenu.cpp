@@ -3,7 +3,7 @@
 #include "parameters/NumberText.h"
 #include "parameters/ParameterLayout.h"
 #include "parameters/TypedValue.h"
-#include "plugin/EditSteps.h"
+#include "state/EditSteps.h"
 #include "ui/MenuPlacement.h"
 #include "ui/Palette.h"
 

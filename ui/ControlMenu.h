@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/EditHistory.h"
-#include "plugin/MidiLearn.h"
+#include "state/EditHistory.h"
+#include "state/MidiLearn.h"
 #include "ui/EditorDialog.h"
 #include "ui/LearnHighlight.h"
 #include "ui/RotaryKnob.h"

@@ -1,6 +1,6 @@
 #include "ui/MidiMappingsMenu.h"
 
-#include "plugin/EditSteps.h"
+#include "state/EditSteps.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/EditHistory.h"
-#include "plugin/MidiLearn.h"
+#include "state/EditHistory.h"
+#include "state/MidiLearn.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

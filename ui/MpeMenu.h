@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/MpeConfiguration.h"
+#include "state/MpeConfiguration.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/SettingsFile.h"
+#include "state/SettingsFile.h"
 #include "presets/SoundList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #include "ui/PresetPanel.h"
 
 #include "parameters/NumberText.h"
-#include "plugin/EditSteps.h"
+#include "state/EditSteps.h"
 #include "presets/PresetProperties.h"
 
 #include <algorithm>

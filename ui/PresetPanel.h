@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/EditHistory.h"
+#include "state/EditHistory.h"
 #include "presets/PresetManager.h"
 #include "presets/SoundList.h"
 #include "ui/EditorDialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/ProgramChange.h"
+#include "state/ProgramChange.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "ui/TuningMenu.h"
 
-#include "plugin/EditSteps.h"
+#include "state/EditSteps.h"
 #include "ui/Captions.h"
 
 namespace

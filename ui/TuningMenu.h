@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/EditHistory.h"
-#include "plugin/Microtuning.h"
+#include "state/EditHistory.h"
+#include "state/Microtuning.h"
 #include "ui/EditorMenu.h"
 #include "ui/FileChooserDialog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/EditHistory.h"
+#include "state/EditHistory.h"
 #include "ui/EditorMenu.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

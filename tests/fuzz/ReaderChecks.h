@@ -2,7 +2,7 @@
 
 #include "parameters/NumberText.h"
 #include "parameters/ParameterTable.h"
-#include "plugin/StatePart.h"
+#include "state/StatePart.h"
 #include "presets/PresetDocument.h"
 #include "presets/StateBlock.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin/ControllerMap.h"
-#include "plugin/Microtuning.h"
-#include "plugin/MpeConfiguration.h"
+#include "state/ControllerMap.h"
+#include "state/Microtuning.h"
+#include "state/MpeConfiguration.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The history on its own: order, names, the redo branch, its capacity and bursts.
-#include "plugin/EditHistory.h"
-#include "plugin/EditSteps.h"
+#include "state/EditHistory.h"
+#include "state/EditSteps.h"
 #include "tests/plugin/PresetTestSupport.h"
 
 #include <gtest/gtest.h>

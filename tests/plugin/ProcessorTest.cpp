@@ -1,4 +1,4 @@
-#include "plugin/BlockSplitter.h"
+#include "playback/BlockSplitter.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "plugin/SettingsFile.h"
+#include "state/SettingsFile.h"
 #include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>

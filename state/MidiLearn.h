@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/ControllerMap.h"
-#include "plugin/StatePart.h"
+#include "state/ControllerMap.h"
+#include "state/StatePart.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/UnknownStateParts.h"
+#include "state/UnknownStateParts.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/SettingsFile.h"
+#include "state/SettingsFile.h"
 #include "presets/PresetManager.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/TuningExchange.h"
-#include "plugin/StatePart.h"
+#include "state/StatePart.h"
 
 #include <juce_events/juce_events.h>
 

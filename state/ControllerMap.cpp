@@ -1,4 +1,4 @@
-#include "plugin/ControllerMap.h"
+#include "state/ControllerMap.h"
 
 #include "parameters/NumberText.h"
 

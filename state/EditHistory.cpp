@@ -1,4 +1,4 @@
-#include "plugin/EditHistory.h"
+#include "state/EditHistory.h"
 
 void EditHistory::add(std::unique_ptr<Step> step)
 {

@@ -1,4 +1,4 @@
-#include "plugin/EditSteps.h"
+#include "state/EditSteps.h"
 
 #include "parameters/ParameterLayout.h"
 #include "presets/PresetProperties.h"

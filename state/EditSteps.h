@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plugin/EditHistory.h"
-#include "plugin/Microtuning.h"
-#include "plugin/MidiLearn.h"
+#include "state/EditHistory.h"
+#include "state/Microtuning.h"
+#include "state/MidiLearn.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

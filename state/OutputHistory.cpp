@@ -1,4 +1,4 @@
-#include "plugin/OutputHistory.h"
+#include "state/OutputHistory.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "plugin/MidiLearn.h"
+#include "state/MidiLearn.h"
 
 #include "parameters/ParameterLayout.h"
 

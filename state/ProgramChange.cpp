@@ -1,4 +1,4 @@
-#include "plugin/ProgramChange.h"
+#include "state/ProgramChange.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "plugin/Microtuning.h"
+#include "state/Microtuning.h"
 
 namespace
 {

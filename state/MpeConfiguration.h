@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/MpeSettings.h"
-#include "plugin/StatePart.h"
+#include "state/StatePart.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "plugin/SettingsFile.h"
+#include "state/SettingsFile.h"
 
 #include "presets/PresetDocument.h"
 #include "presets/UserFiles.h"

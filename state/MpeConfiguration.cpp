@@ -1,4 +1,4 @@
-#include "plugin/MpeConfiguration.h"
+#include "state/MpeConfiguration.h"
 
 namespace
 {
