@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -11,8 +12,8 @@ namespace
 class PlainXmlReader
 {
 public:
-    PlainXmlReader(const char* text, int depthLimit, int elementLimit)
-        : p(text), end(text + std::strlen(text)), maxDepth(depthLimit), elementsLeft(elementLimit)
+    PlainXmlReader(const char* text, const PlainXmlLimits& documentLimits)
+        : p(text), end(text + std::strlen(text)), limits(documentLimits)
     {
     }
 
@@ -33,9 +34,9 @@ private:
         {
             std::string_view name;
             bool selfClosing = false;
-            if (--elementsLeft < 0 || !readStartTag(name, selfClosing))
+            if (++elements > limits.elements || !readStartTag(name, selfClosing))
                 return false;
-            if (static_cast<int>(open.size()) >= maxDepth)
+            if (static_cast<int>(open.size()) >= limits.depth)
                 return false;
             if (!selfClosing)
                 open.push_back(name);
@@ -59,9 +60,9 @@ private:
 
     bool readStartTag(std::string_view& name, bool& selfClosing)
     {
-        if (!take("<") || !readName(name))
+        if (!take("<") || !readPooledName(name))
             return false;
-        for (;;)
+        for (int attributesHere = 0;; ++attributesHere)
         {
             const bool spaced = skipSpace();
             if (take("/>"))
@@ -71,7 +72,8 @@ private:
             }
             if (take(">"))
                 return true;
-            if (!spaced || !readAttribute())
+            if (!spaced || attributesHere == limits.attributesPerElement || ++attributes > limits.attributes ||
+                !readAttribute())
                 return false;
         }
     }
@@ -79,33 +81,54 @@ private:
     bool readAttribute()
     {
         std::string_view name;
-        if (!readName(name))
+        if (!readPooledName(name))
             return false;
         skipSpace();
         if (!take("="))
             return false;
         skipSpace();
+        return readValue();
+    }
+
+    // The framework appends each reference of a value, and each run of text between them, to
+    // what it has read of the value, copying that: the copies are counted, and a reference
+    // only stands early in a value, so that none of them is long.
+    bool readValue()
+    {
         if (p == end || (*p != '"' && *p != '\''))
             return false;
-
         const char quote = *p++;
+        juce::int64 decoded = 0;
         while (p != end && *p != quote)
         {
-            if (*p == '<')
+            copiedBytes += decoded;
+            const bool reference = *p == '&';
+            if (copiedBytes > limits.copiedValueBytes || (reference && decoded > limits.bytesBeforeAReference))
                 return false;
-            if (*p != '&')
-                ++p;
-            else if (!readReference())
+            const int bytes = reference ? readReference() : readText(quote);
+            if (bytes == 0)
                 return false;
+            decoded += bytes;
         }
         return take(quote == '"' ? "\"" : "'");
     }
 
-    bool readReference()
+    // Text up to the next reference or the quote; its length, or 0 when it holds a '<'.
+    int readText(char quote)
+    {
+        const auto* start = p;
+        while (p != end && *p != quote && *p != '&' && *p != '<')
+            ++p;
+        return p != end && *p == '<' ? 0 : static_cast<int>(p - start);
+    }
+
+    // The bytes of the character a reference stands for in UTF-8, or 0 when it is not a
+    // valid reference.
+    int readReference()
     {
         ++p;
         if (!take("#"))
-            return take("amp;") || take("lt;") || take("gt;") || take("quot;") || take("apos;");
+            return take("amp;") || take("lt;") || take("gt;") || take("quot;") || take("apos;") ? 1 : 0;
 
         const int base = take("x") ? 16 : 10;
         juce::uint32 code = 0;
@@ -115,11 +138,13 @@ private:
             const int digit = base == 16 ? juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(*p))
                                          : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
             if (digit < 0 || ++digits > 7)
-                return false;
+                return 0;
             code = code * static_cast<juce::uint32>(base) + static_cast<juce::uint32>(digit);
         }
         const bool validCharacter = code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
-        return digits > 0 && take(";") && validCharacter;
+        if (digits == 0 || !take(";") || !validCharacter)
+            return 0;
+        return static_cast<int>(juce::CharPointer_UTF8::getBytesRequiredFor(static_cast<juce::juce_wchar>(code)));
     }
 
     bool skipDeclaration()
@@ -130,6 +155,15 @@ private:
         return false;
     }
 
+    // The name of an element or attribute, which the framework keeps in its pool of names.
+    bool readPooledName(std::string_view& name)
+    {
+        if (!readName(name))
+            return false;
+        names.insert(name);
+        return static_cast<int>(names.size()) <= limits.names;
+    }
+
     bool readName(std::string_view& name)
     {
         const auto* start = p;
@@ -138,7 +172,7 @@ private:
         while (p != end && (isLetter(*p) || (*p >= '0' && *p <= '9') || std::strchr("_-.:", *p) != nullptr))
             ++p;
         name = std::string_view(start, static_cast<size_t>(p - start));
-        return true;
+        return static_cast<int>(name.size()) <= limits.nameBytes;
     }
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -166,12 +200,15 @@ private:
 
     const char* p;
     const char* const end;
-    const int maxDepth;
-    int elementsLeft;
+    const PlainXmlLimits& limits;
+    int elements = 0;
+    int attributes = 0;
+    std::unordered_set<std::string_view> names;
+    juce::int64 copiedBytes = 0;
 };
 } // namespace
 
-bool isPlainXml(const juce::String& text, int maxDepth, int maxElements)
+bool isPlainXml(const juce::String& text, const PlainXmlLimits& limits)
 {
-    return PlainXmlReader(text.toRawUTF8(), maxDepth, maxElements).readDocument();
+    return PlainXmlReader(text.toRawUTF8(), limits).readDocument();
 }

@@ -17,11 +17,6 @@ const juce::Identifier entryType{ "PARAM" };
 const juce::Identifier idProperty{ "id" };
 const juce::Identifier valueProperty{ "value" };
 
-// Our documents nest three deep (state wrapper, tree, entries) and hold about 40 elements
-// (the entries, the tuning's three, a mapping's one per parameter).
-constexpr int maxNesting = 16;
-constexpr int maxElements = 10000;
-
 // Surrogate code points are not characters. The framework's check lets them through, and
 // a UTF-16 file can hold one unpaired; saved again, it would become a reference that no
 // reader takes, so a document holding one is refused.
@@ -91,7 +86,7 @@ namespace PresetDocument
 {
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)
 {
-    if (!isValidUtf8(text) || !isPlainXml(text, maxNesting, maxElements))
+    if (!isValidUtf8(text) || !isPlainXml(text))
         return {};
     return juce::parseXML(text);
 }

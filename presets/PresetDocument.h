@@ -9,8 +9,8 @@
 namespace PresetDocument
 {
 // Parses the text of a preset file or saved state. Only valid UTF-8 that is plain XML
-// (see isPlainXml) of at most 10,000 elements nested at most 16 deep is handed to the
-// framework's reader; any other text gives no document.
+// within our documents' limits (see isPlainXml) is handed to the framework's reader; any
+// other text gives no document.
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 
 // A preset file or saved state larger than this is refused unread. Real ones stay far

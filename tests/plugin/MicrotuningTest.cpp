@@ -63,6 +63,25 @@ TEST(Microtuning, TheScaleAndMapTravelWithTheSavedStateByContent)
         << text;
 }
 
+// The largest files a tuning takes, whose every byte is written as a reference: the
+// largest real state, which the readers' bounds must leave readable.
+TEST(Microtuning, TheLargestFilesWrittenAsReferencesTravelWithTheSavedState)
+{
+    const auto quotes = juce::String::repeatedString("\"", ScalaFile::maxFileBytes - 32);
+    const auto scale = "quotes\n1\n2/1\n!" + quotes;
+    const auto map = "0\n0\n127\n60\n69\n440.0\n0\n!" + quotes;
+    NuboAudioProcessor original;
+    ASSERT_TRUE(original.microtuning.loadScaleText("quotes.scl", scale).wasOk());
+    ASSERT_TRUE(original.microtuning.loadKeyboardMapText("quotes.kbm", map).wasOk());
+    const auto state = savedState(original);
+
+    NuboAudioProcessor restored;
+    restore(restored, state);
+    EXPECT_EQ(restored.microtuning.getScaleFileName(), "quotes.scl");
+    EXPECT_EQ(restored.microtuning.getKeyboardMapFileName(), "quotes.kbm");
+    EXPECT_EQ(savedState(restored), state);
+}
+
 // Standard tuning adds nothing to the state, so it stays byte for byte as without the feature.
 TEST(Microtuning, StandardTuningLeavesTheStateAsWithoutIt)
 {
