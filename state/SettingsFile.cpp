@@ -3,15 +3,14 @@
 #include "presets/PresetDocument.h"
 #include "presets/UserFiles.h"
 
+#include <set>
+
 namespace
 {
 const juce::String rootTag{ "NuboSettings" };
 const juce::String favouriteTag{ "Favourite" };
 const juce::String nameAttribute{ "name" };
 const juce::String programChangeAttribute{ "programChangeSelectsSounds" };
-
-// A settings file is a few lines; anything far larger is not ours.
-constexpr juce::int64 maxFileSize = 1 << 20;
 
 juce::XmlElement* findFavourite(juce::XmlElement& settings, const juce::String& soundName)
 {
@@ -33,7 +32,7 @@ SettingsFile::SettingsFile(juce::File location) : file(std::move(location)) {}
 // plain XML or holds some other document.
 std::unique_ptr<juce::XmlElement> SettingsFile::read() const
 {
-    if (file.existsAsFile() && file.getSize() <= maxFileSize)
+    if (file.existsAsFile() && file.getSize() <= maxFileBytes)
         if (auto document = PresetDocument::parse(file.loadFileAsString()))
             if (document->hasTagName(rootTag))
                 return document;
@@ -50,10 +49,11 @@ bool SettingsFile::change(const std::function<void(juce::XmlElement&)>& edit) co
 juce::StringArray SettingsFile::getFavourites() const
 {
     juce::StringArray names;
+    std::set<juce::String> seen; // StringArray::addIfNotAlreadyThere would compare each name with all before it
     const auto settings = read();
     for (const auto* child : settings->getChildWithTagNameIterator(favouriteTag))
-        names.addIfNotAlreadyThere(child->getStringAttribute(nameAttribute));
-    names.removeEmptyStrings();
+        if (const auto name = child->getStringAttribute(nameAttribute); name.isNotEmpty() && seen.insert(name).second)
+            names.add(name);
     return names;
 }
 

@@ -20,6 +20,9 @@ public:
 
     explicit SettingsFile(juce::File location = defaultFile());
 
+    // A settings file is a few lines; a larger one is not ours and reads as a broken one.
+    static constexpr juce::int64 maxFileBytes = 1 << 20;
+
     juce::File getFile() const { return file; }
 
     // The favourites, by sound name, in the order they were starred.

@@ -107,6 +107,18 @@ TEST(SettingsFile, ABrokenFileReadsAsEmptyAndIsReplacedOnTheNextChange)
     EXPECT_EQ(SettingsFile(location).getFavourites(), juce::StringArray("Init")) << "the complete file reads";
 }
 
+// A file written by hand may name a sound twice or not at all: each sound is a favourite
+// once, in the order first starred.
+TEST(SettingsFile, EachFavouriteIsListedOnceInTheOrderFirstStarred)
+{
+    const std::string text = "<NuboSettings><Favourite name=\"Init\"/><Favourite name=\"\"/><Favourite/>"
+                             "<Favourite name=\"Formant\"/><Favourite name=\"Init\"/></NuboSettings>";
+    TemporaryFolder temporary;
+    const auto location = temporary.folder.getChildFile("settings.xml");
+    ASSERT_TRUE(location.replaceWithData(text.data(), text.size()));
+    EXPECT_EQ(SettingsFile(location).getFavourites(), juce::StringArray("Init", "Formant"));
+}
+
 TEST(SettingsFile, AFolderThatCannotBeWrittenRefusesTheChangeWithoutHarm)
 {
     TemporaryFolder temporary;
