@@ -265,8 +265,11 @@ void NuboAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 0)
         return;
-    if (auto state = StateBlock::read(data, static_cast<size_t>(sizeInBytes), apvts.state.getType()))
+    const auto size = static_cast<size_t>(sizeInBytes);
+    if (auto state = StateBlock::read(data, size, apvts.state.getType()))
         applyState(*state);
+    else
+        restoreNotice.refused(StateBlock::describeRefusal(size));
 }
 
 // A usable state replaces every parameter and every state part (a part the state lacks
@@ -282,6 +285,7 @@ void NuboAudioProcessor::applyState(const StateBlock::Contents& state)
         knownTags.push_back(part->getStateTag());
     }
     unknownStateParts.keep(state.partsOtherThan(knownTags));
+    editHistory.markReplaced();
 }
 
 bool NuboAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -301,6 +305,7 @@ void NuboAudioProcessor::valueTreePropertyChanged(juce::ValueTree&, const juce::
 void NuboAudioProcessor::valueTreeRedirected(juce::ValueTree&)
 {
     unknownStateParts.forget();
+    restoreNotice.clear();
     parametersChanged.store(true);
     resetRequested.store(true);
 }

@@ -2,17 +2,18 @@
 
 #include "engine/SynthEngine.h"
 #include "parameters/ParameterLayout.h"
+#include "presets/Preset.h"
+#include "presets/PresetManager.h"
+#include "presets/StateBlock.h"
 #include "state/EditHistory.h"
 #include "state/Microtuning.h"
 #include "state/MidiLearn.h"
 #include "state/MpeConfiguration.h"
 #include "state/OutputHistory.h"
 #include "state/ProgramChange.h"
+#include "state/RestoreNotice.h"
 #include "state/SettingsFile.h"
 #include "state/UnknownStateParts.h"
-#include "presets/Preset.h"
-#include "presets/PresetManager.h"
-#include "presets/StateBlock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,6 +68,7 @@ public:
     MpeConfiguration mpe;
     SettingsFile userSettings;
     ProgramChange programChange{ presetManager, userSettings };
+    RestoreNotice restoreNotice;
     // The editor's undo history; its steps refer to the members above, so it goes first.
     EditHistory editHistory;
 
