@@ -270,7 +270,7 @@ TEST_F(UndoTest, TheHostHearsUndoAsAGestureAndUndoingALoadStopsTheNotes)
     EXPECT_GT(host.heard.size(), 6); // the load moved several parameters
 }
 
-TEST_F(UndoTest, CtrlZUndoesCtrlShiftZAndCtrlYRedoAndOtherKeysGoToTheHost)
+TEST_F(UndoTest, CtrlZUndoesCtrlShiftZAndCtrlYRedoAndEveryOtherKeyGoesToTheHost)
 {
     setParameter(processor, Param::noise, 40.0f);
     editor->controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
@@ -286,10 +286,12 @@ TEST_F(UndoTest, CtrlZUndoesCtrlShiftZAndCtrlYRedoAndOtherKeysGoToTheHost)
         { juce::KeyPress('Z', Mods::ctrlModifier | Mods::shiftModifier, 0), true, 0.0f },
         { juce::KeyPress('z', Mods::ctrlModifier, 0), true, 40.0f },
         { juce::KeyPress('y', Mods::ctrlModifier, 0), true, 0.0f },
-        { juce::KeyPress('y', Mods::ctrlModifier, 0), true, 0.0f }, // nothing to redo
+        { juce::KeyPress('y', Mods::ctrlModifier, 0), false, 0.0f }, // nothing to redo: the host's
         { juce::KeyPress(juce::KeyPress::spaceKey), false, 0.0f },
         { juce::KeyPress('z'), false, 0.0f },
         { juce::KeyPress('z', Mods::ctrlModifier | Mods::altModifier, 0), false, 0.0f },
+        { juce::KeyPress('z', Mods::ctrlModifier, 0), true, 40.0f },
+        { juce::KeyPress('z', Mods::ctrlModifier, 0), false, 40.0f }, // nothing to undo: the host's
     };
     for (const auto& c : cases)
     {
