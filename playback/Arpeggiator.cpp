@@ -78,7 +78,7 @@ std::optional<ArpEvent> Arpeggiator::nextEvent(int limit) noexcept
     if (noteOffCount > 0)
         return noteOffs[0].sample < end ? std::optional<ArpEvent>(takeNoteOff()) : std::nullopt;
 
-    const std::int64_t stepAt = pattern.isEmpty() ? never : dueStepSample();
+    const std::int64_t stepAt = pattern.isEmpty() ? never : stepSample();
     if (sounding)
     {
         const std::int64_t offAt = offSample();
@@ -233,13 +233,10 @@ std::int64_t Arpeggiator::earliestStep() const noexcept
     return lastStepWasShort ? std::max(earliest, lastStepSample + halfStep()) : earliest;
 }
 
-// A step left behind (the tempo changed under it) sounds at once; the grid skips any
-// before it rather than catching up with a burst.
-std::int64_t Arpeggiator::dueStepSample() noexcept
+// A step the tempo's rounding left behind what came out sounds at once.
+std::int64_t Arpeggiator::stepSample() const noexcept
 {
-    const std::int64_t earliest = earliestStep();
-    nextIndex = std::max(nextIndex, firstIndexFrom(earliest) - 1);
-    return std::max(clock.sampleAt(gridPosition(nextIndex)), earliest);
+    return std::max(clock.sampleAt(gridPosition(nextIndex)), earliestStep());
 }
 
 std::int64_t Arpeggiator::offSample() const noexcept

@@ -101,7 +101,7 @@ private:
     std::int64_t firstIndexFrom(std::int64_t sample) const noexcept;
     std::int64_t halfStep() const noexcept;
     std::int64_t earliestStep() const noexcept;
-    std::int64_t dueStepSample() noexcept;
+    std::int64_t stepSample() const noexcept;
     std::int64_t offSample() const noexcept;
     bool legatoInto(int nextNote) const noexcept;
 

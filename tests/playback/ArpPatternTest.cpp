@@ -60,6 +60,7 @@ TEST(ArpPattern, StepOrderByModeOctavesAndKeys)
     const std::string three = "+64 +60 +67 ";          // struck out of order
     const std::string repeated = "+60 +64 +60/1 +64 "; // 60 again on another channel, 64 again on its own
     const std::string high = "+110 +118 ";
+    const std::string wide = "+60 +76 "; // more than an octave
     const struct
     {
         Mode mode;
@@ -82,6 +83,7 @@ TEST(ArpPattern, StepOrderByModeOctavesAndKeys)
         { Mode::downUp, 2, three, "79 76 72 67 64 60 64 67 72 76 79 76" },
         { Mode::asPlayed, 2, three, "64 60 67 76 72 79 64 60 67 76 72 79" },
         { Mode::up, 4, three, "60 64 67 72 76 79 84 88 91 96 100 103" },
+        { Mode::up, 2, wide, "60 76 72 88 60 76 72 88 60 76 72 88" },
         { Mode::up, 1, repeated, "60 60/1 64 60 60/1 64 60 60/1 64 60 60/1 64" },
         { Mode::upDown, 1, repeated, "60 60/1 64 60/1 60 60/1 64 60/1 60 60/1 64 60/1" },
         { Mode::asPlayed, 2, repeated, "60 64 60/1 72 76 72/1 60 64 60/1 72 76 72/1" },

@@ -58,12 +58,22 @@ TEST(Arpeggiator, StepsLandOnTheGridAtEveryBlockSize)
         }
 }
 
+// A key struck while the song plays starts its pattern at the next sixteenth, or at once
+// on one: at 137 BPM the second sixteenth (10510.95 samples) rounds up to 10511.
 TEST(Arpeggiator, WhilePlayingTheFirstStepWaitsForTheGrid)
 {
-    const auto played = perform({ noteOn(5000, 60) }, 48000, 256, steadyHost(120.0), always(arp()));
-    // Sixteenths at 120 BPM are 6000 samples apart.
-    ASSERT_FALSE(played.empty());
-    EXPECT_EQ(played.front(), (Played{ 6000, 0, 60, 100, true }));
+    const struct
+    {
+        double bpm;
+        std::int64_t key;
+        std::int64_t firstStep;
+    } rows[] = { { 120.0, 5000, 6000 }, { 137.0, 10510, 10511 }, { 137.0, 10511, 10511 }, { 137.0, 10512, 15766 } };
+    for (const auto& row : rows)
+    {
+        const auto played = perform({ noteOn(row.key, 60) }, 20000, 256, steadyHost(row.bpm), always(arp()));
+        ASSERT_FALSE(played.empty());
+        EXPECT_EQ(played.front(), (Played{ row.firstStep, 0, 60, 100, true })) << row.bpm << " BPM, key at " << row.key;
+    }
 }
 
 TEST(Arpeggiator, GateEndsEachStepAndOnlyLegatoOverlaps)
@@ -111,6 +121,35 @@ TEST(Arpeggiator, GateEndsEachStepAndOnlyLegatoOverlaps)
     }
 }
 
+// From sixteenths (6000 samples at 120 BPM) to eighth triplets (8000) at sample 13000:
+// playing, the steps go on on the song's grid of the new rate; stopped, from the last step.
+TEST(Arpeggiator, ARateChangeKeepsTheGrid)
+{
+    const Settings sixteenthsThenTriplets = [](std::int64_t start)
+    {
+        auto s = arp();
+        if (start >= 13000)
+            s.rate = NoteValue(NoteValue::Base::eighth, NoteValue::Kind::triplet);
+        return s;
+    };
+    const struct
+    {
+        bool playing;
+        std::int64_t key;
+        std::vector<std::int64_t> ons;
+    } rows[] = { { true, 0, { 0, 6000, 12000, 16000, 24000, 32000 } },
+                 { false, 500, { 500, 6500, 12500, 20500, 28500 } } };
+    for (const auto& row : rows)
+    {
+        const auto ons = noteOns(
+            perform({ noteOn(row.key, 60) }, 33000, 1000, steadyHost(120.0, row.playing), sixteenthsThenTriplets));
+        std::vector<std::int64_t> samples;
+        for (const auto& on : ons)
+            samples.push_back(on.sample);
+        EXPECT_EQ(samples, row.ons) << (row.playing ? "playing" : "stopped");
+    }
+}
+
 // MPE: each step sounds on its key's channel, where that key's bend, pressure and
 // controller 74 are, at the velocity the key was struck with.
 TEST(Arpeggiator, StepsSoundOnTheirKeysChannelAtTheirKeysVelocity)
@@ -130,15 +169,20 @@ TEST(Arpeggiator, StepsSoundOnTheirKeysChannelAtTheirKeysVelocity)
 }
 
 // A chord arpeggiates at legato gate from sample 0; at sample 10000 (within the second
-// step, 6000 to 12000) something ends it.
-TEST(Arpeggiator, NotesStopAtOnceWhenThePatternEnds)
+// step, 6000 to 12000) something ends its note at once, and maybe starts it again.
+TEST(Arpeggiator, NotesStopAtOnceWhenThePatternEndsOrTheSongMoves)
 {
     const std::int64_t at = 10000;
-    const auto latched = [](std::int64_t)
+    const Settings legato = always(arp(100.0));
+    const Settings latched = [](std::int64_t)
     {
         auto s = arp(100.0);
         s.latch = true;
         return s;
+    };
+    const Host stopped = steadyHost(120, false);
+    const Host stopsAt = [](std::int64_t start, int) -> std::optional<HostTime> {
+        return HostTime{ start < at, 120.0, static_cast<double>(start) / 24000.0 };
     };
     const struct
     {
@@ -146,14 +190,16 @@ TEST(Arpeggiator, NotesStopAtOnceWhenThePatternEnds)
         std::vector<Input> inputs;
         Settings settings;
         Host host;
+        std::optional<Played> next; // after the note-off at `at`
     } rows[] = {
-        { "the keys are released", { noteOff(at, 60), noteOff(at, 64) }, always(arp(100.0)), steadyHost(120, false) },
-        { "all notes off", { controller(at, 123, 0, 5) }, always(arp(100.0)), steadyHost(120, false) },
-        { "all sound off", { controller(at, 120, 0) }, always(arp(100.0)), steadyHost(120, false) },
+        { "the keys are released", { noteOff(at, 60), noteOff(at, 64) }, legato, stopped, std::nullopt },
+        { "all notes off", { controller(at, 123, 0, 5) }, legato, stopped, std::nullopt },
+        { "all sound off", { controller(at, 120, 0) }, legato, stopped, std::nullopt },
         { "the pedal is released",
           { controller(1, 64, 127), noteOff(2, 60), noteOff(2, 64), controller(at, 64, 0) },
-          always(arp(100.0)),
-          steadyHost(120, false) },
+          legato,
+          stopped,
+          std::nullopt },
         { "the latch is released",
           { noteOff(1, 60), noteOff(1, 64) },
           [&](std::int64_t start)
@@ -162,7 +208,8 @@ TEST(Arpeggiator, NotesStopAtOnceWhenThePatternEnds)
               s.latch = start < at;
               return s;
           },
-          steadyHost(120, false) },
+          stopped,
+          std::nullopt },
         { "the arpeggiator is turned off",
           {},
           [](std::int64_t start)
@@ -171,19 +218,29 @@ TEST(Arpeggiator, NotesStopAtOnceWhenThePatternEnds)
               s.on = start < at;
               return s;
           },
-          steadyHost(120, false) },
-        { "the transport stops",
+          stopped,
+          std::nullopt },
+        { "the transport stops with the chord latched",
           { noteOff(1, 60), noteOff(1, 64) },
           latched,
-          [](std::int64_t start, int) -> std::optional<HostTime> {
-              return HostTime{ start < at, 120.0, static_cast<double>(start) / 24000.0 };
-          } },
+          stopsAt,
+          std::nullopt },
+        // Keys still held (67 joined the chord) run on free from the stop, a step later, from
+        // the pattern's start.
+        { "the transport stops under held keys",
+          { noteOn(1, 67) },
+          legato,
+          stopsAt,
+          Played{ at + 6000, 0, 60, 100, true } },
+        // The pattern starts again on the new position's grid: 100000 samples on (4.58333
+        // quarters), the next sixteenth is 4000 samples away.
         { "the transport jumps",
-          {},
-          always(arp(100.0)),
+          { noteOn(1, 67) },
+          legato,
           [](std::int64_t start, int) -> std::optional<HostTime> {
-              return HostTime{ true, 120.0, static_cast<double>(start < at ? start : start + 1234) / 24000.0 };
-          } },
+              return HostTime{ true, 120.0, static_cast<double>(start < at ? start : start + 100000) / 24000.0 };
+          },
+          Played{ at + 4000, 0, 60, 100, true } },
     };
     for (const auto& row : rows)
     {
@@ -196,12 +253,71 @@ TEST(Arpeggiator, NotesStopAtOnceWhenThePatternEnds)
         };
         ASSERT_GE(played.size(), expected.size());
         EXPECT_EQ(std::vector<Played>(played.begin(), played.begin() + 4), expected);
-        if (std::string(row.what) == "the transport jumps")
-            // The pattern starts again on the grid of the new position, 1234 samples on:
-            // the next sixteenth (at 12000) is 766 samples away.
-            EXPECT_EQ(played[4], (Played{ at + 766, 0, 60, 100, true }));
+        if (row.next)
+            EXPECT_EQ(played.at(4), *row.next);
         else
             EXPECT_EQ(played.size(), expected.size());
+    }
+}
+
+// What goes to the engine while the arpeggiator is on: everything but its keys' notes and
+// the pedal; all notes off goes to both. While it is off, everything.
+TEST(Arpeggiator, TakesItsKeysAndThePedalAndPassesTheRest)
+{
+    const struct
+    {
+        Input message;
+        bool takenWhenOn;
+    } rows[] = {
+        { noteOn(0, 60, 100, 2), true },
+        { noteOff(0, 60, 2), true },
+        { noteOff(0, 61, 2), false }, // a key struck before the arpeggiator came on
+        { noteOn(0, 62, 0), false },  // a note-off as a note-on without velocity
+        { controller(0, 64, 127), true },
+        { controller(0, 64, 0), true },
+        { controller(0, 123, 0), false },
+        { controller(0, 1, 90), false },
+        { { 0, { 0xE2, 0x00, 0x50 } }, false }, // pitch bend
+        { { 0, { 0xD2, 0x40 } }, false },       // channel pressure
+    };
+    for (const bool on : { true, false })
+    {
+        SongClock clock;
+        clock.prepare(sampleRate);
+        Arpeggiator arpeggiator(clock);
+        auto settings = arp();
+        settings.on = on;
+        clock.beginBlock(std::nullopt, 64);
+        arpeggiator.beginBlock(settings);
+        arpeggiator.handleMidi(0, noteOn(0, 60, 100, 2).bytes.data(), 3); // keeps the pattern going
+        for (const auto& row : rows)
+        {
+            const auto& bytes = row.message.bytes;
+            EXPECT_EQ(arpeggiator.handleMidi(0, bytes.data(), static_cast<int>(bytes.size())), on && row.takenWhenOn)
+                << std::hex << int(bytes[0]) << ' ' << int(bytes[1]) << (on ? " on" : " off");
+        }
+    }
+}
+
+// A host whose position does not move on with its tempo makes the clock jump every block:
+// each jump may start a step at once, but never two in a row closer than half a step.
+TEST(Arpeggiator, AHostJumpingEveryBlockMakesNoBurst)
+{
+    const struct
+    {
+        const char* what;
+        double quartersPerBlock; // what the host's position moves each block
+    } rows[] = { { "stuck on the beat", 0.0 }, { "running backwards", -0.001 } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const Host host = [&](std::int64_t start, int) -> std::optional<HostTime> {
+            return HostTime{ true, 120.0, 1.0 + static_cast<double>(start / 16) * row.quartersPerBlock };
+        };
+        const auto ons = noteOns(perform(cMajor, 48000, 16, host, always(arp())));
+        ASSERT_GT(ons.size(), 2u);
+        for (std::size_t i = 2; i < ons.size(); ++i)
+            ASSERT_GE(ons[i].sample - ons[i - 2].sample, 3000) << ons[i];
     }
 }
 

@@ -39,7 +39,8 @@ TEST(SongClock, TempoIsClampedAndAMissingOneIsTheClocksOwn)
     for (const auto& row : rows)
     {
         auto clock = preparedClock(90.0);
-        clock.beginBlock(HostTime{ true, row.reported, 0.0 }, block);
+        clock.beginBlock(playingAt(0.0, 150.0), block);
+        clock.beginBlock(HostTime{ true, row.reported, block * 150.0 / (60.0 * rate) }, block);
         EXPECT_EQ(clock.tempo(), row.expected) << (row.reported ? *row.reported : -1.0);
     }
 }
