@@ -1,7 +1,5 @@
 #include "playback/ArpPattern.h"
 
-#include <tuple>
-
 namespace
 {
 constexpr std::uint32_t randomSeed = 0x9E3779B9u;
@@ -19,12 +17,16 @@ int pitchOf(int note, int octave) noexcept
 {
     return note + 12 * octave;
 }
-} // namespace
 
-bool ArpPattern::Rank::operator<(const Rank& other) const noexcept
+// Octave in the top bits, then the pitch (none when as played), then the struck order.
+std::uint64_t rankOf(bool byPitch, int note, std::uint64_t stamp, int octave) noexcept
 {
-    return std::tie(octave, pitch, stamp) < std::tie(other.octave, other.pitch, other.stamp);
+    constexpr std::uint64_t stampBits = 52;
+    const auto pitch = static_cast<std::uint64_t>(byPitch ? note : 0);
+    return (static_cast<std::uint64_t>(octave) << (stampBits + 7)) | (pitch << stampBits) |
+           (stamp & ((std::uint64_t{ 1 } << stampBits) - 1));
 }
+} // namespace
 
 void ArpPattern::press(int note, int velocity, int channel) noexcept
 {
@@ -173,7 +175,8 @@ ArpPattern::Choice ArpPattern::chooseRandom(int octaves) const noexcept
             {
                 choice.key = i;
                 choice.octave = octave;
-                choice.rank = rankOf(Mode::random, i, octave);
+                const Key& key = keys[static_cast<std::size_t>(i)];
+                choice.rank = rankOf(true, key.note, key.stamp, octave);
                 return choice;
             }
         }
@@ -185,12 +188,14 @@ ArpPattern::Choice ArpPattern::nearest(Mode mode, int octaves, bool falling, con
     Choice best;
     best.descending = falling;
     best.randomState = randomState;
+    const bool byPitch = mode != Mode::asPlayed;
     for (int octave = 0; octave < octaves; ++octave)
         for (int i = 0; i < keyCount; ++i)
         {
-            if (pitchOf(keys[static_cast<std::size_t>(i)].note, octave) > highestNote)
+            const Key& key = keys[static_cast<std::size_t>(i)];
+            if (pitchOf(key.note, octave) > highestNote)
                 continue;
-            const Rank rank = rankOf(mode, i, octave);
+            const Rank rank = rankOf(byPitch, key.note, key.stamp, octave);
             if (after != nullptr && !(falling ? rank < *after : *after < rank))
                 continue;
             if (best.key < 0 || (falling ? best.rank < rank : rank < best.rank))
@@ -201,10 +206,4 @@ ArpPattern::Choice ArpPattern::nearest(Mode mode, int octaves, bool falling, con
             }
         }
     return best;
-}
-
-ArpPattern::Rank ArpPattern::rankOf(Mode mode, int key, int octave) const noexcept
-{
-    const Key& k = keys[static_cast<std::size_t>(key)];
-    return { octave, mode == Mode::asPlayed ? 0 : k.note, k.stamp };
 }

@@ -60,22 +60,16 @@ private:
         std::uint64_t stamp; // when it was struck: its place in the played order
     };
 
-    // A note of the pattern, ordered as the mode plays it rising: by octave, then by
-    // pitch (struck order among equal pitches), or by struck order alone when as played.
-    struct Rank
-    {
-        int octave;
-        int pitch;
-        std::uint64_t stamp;
-
-        bool operator<(const Rank& other) const noexcept;
-    };
+    // A note's place in the order the mode plays rising: by octave, then by pitch (struck
+    // order among equal pitches), or by struck order alone when as played. Packed into
+    // one number, so that places compare as numbers.
+    using Rank = std::uint64_t;
 
     struct Choice
     {
         int key = -1;
         int octave = 0;
-        Rank rank{};
+        Rank rank = 0;
         bool descending = false;
         std::uint32_t randomState = 0;
     };
@@ -88,7 +82,6 @@ private:
     // The lowest note ranked above `after` (falling: the highest below it); no key when
     // there is none. Without `after`, the lowest (highest) of all.
     Choice nearest(Mode mode, int octaves, bool falling, const Rank* after) const noexcept;
-    Rank rankOf(Mode mode, int key, int octave) const noexcept;
 
     std::array<Key, maxKeys> keys{};
     int keyCount = 0;
@@ -96,7 +89,7 @@ private:
     bool pedal = false;
     bool latch = false;
     bool started = false; // a note of this pattern has played: `last` and `descending` hold
-    Rank last{};
+    Rank last = 0;
     bool descending = false;
     std::uint32_t randomState = 0;
 };

@@ -52,19 +52,6 @@ std::optional<NoteValue> NoteValue::parse(std::string_view text)
     return NoteValue(static_cast<Base>(found - baseTexts.begin()), valueKind);
 }
 
-double NoteValue::quarters() const noexcept
-{
-    // Four whole notes are sixteen quarters; each base down halves it.
-    const double plain = 16.0 / static_cast<double>(1 << static_cast<int>(base()));
-    switch (kind())
-    {
-        case Kind::dotted: return plain * 1.5;
-        case Kind::triplet: return plain * 2.0 / 3.0;
-        case Kind::plain: break;
-    }
-    return plain;
-}
-
 double NoteValue::phaseAt(double songPosition) const noexcept
 {
     const double cycles = songPosition / quarters();

@@ -48,8 +48,18 @@ public:
     Base base() const noexcept { return static_cast<Base>(valueIndex / kindCount); }
     Kind kind() const noexcept { return static_cast<Kind>(valueIndex % kindCount); }
 
-    // The length in quarter notes.
-    double quarters() const noexcept;
+    // The length in quarter notes: four whole notes are sixteen, each base down halves it.
+    double quarters() const noexcept
+    {
+        const double plain = 16.0 / static_cast<double>(1 << static_cast<int>(base()));
+        switch (kind())
+        {
+            case Kind::dotted: return plain * 1.5;
+            case Kind::triplet: return plain * 2.0 / 3.0;
+            case Kind::plain: break;
+        }
+        return plain;
+    }
     // Where a song position (quarter notes, negative before the song's start) falls in a
     // cycle of this length counted from the start: 0 at every multiple, below 1.
     double phaseAt(double songPosition) const noexcept;
