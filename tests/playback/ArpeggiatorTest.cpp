@@ -299,6 +299,29 @@ TEST(Arpeggiator, TakesItsKeysAndThePedalAndPassesTheRest)
     }
 }
 
+// After a reset (the engine's, which silences it) nothing of before comes out: no
+// note-off for a note the engine no longer plays, no step of the keys held before.
+TEST(Arpeggiator, AResetForgetsKeysAndNotes)
+{
+    SongClock clock;
+    clock.prepare(sampleRate);
+    Arpeggiator arpeggiator(clock);
+    clock.beginBlock(std::nullopt, 256);
+    arpeggiator.beginBlock(arp());
+    arpeggiator.handleMidi(0, noteOn(0, 60).bytes.data(), 3);
+    ASSERT_TRUE(arpeggiator.nextEvent(256).has_value());
+
+    arpeggiator.reset();
+    for (int block = 0; block < 100; ++block)
+    {
+        clock.beginBlock(std::nullopt, 256);
+        arpeggiator.beginBlock(arp());
+        ASSERT_FALSE(arpeggiator.nextEvent(256).has_value()) << "block " << block;
+    }
+    // The key released after the reset is not the arpeggiator's any more.
+    EXPECT_FALSE(arpeggiator.handleMidi(0, noteOff(0, 60).bytes.data(), 3));
+}
+
 // A host whose position does not move on with its tempo makes the clock jump every block:
 // each jump may start a step at once, but never two in a row closer than half a step.
 TEST(Arpeggiator, AHostJumpingEveryBlockMakesNoBurst)
