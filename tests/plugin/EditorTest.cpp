@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
 const juce::Colour logoCloud{ 0xffec782f };
@@ -26,6 +28,16 @@ juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> position
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
                             0.0f, 0.0f, &target, &target, now, downPosition, now, clicks, position != downPosition);
+}
+
+// The value a control shows: a knob's or fader's position, a toggle's 1 or 0.
+double shownValue(juce::Component& control)
+{
+    if (auto* knob = dynamic_cast<RotaryKnob*>(&control))
+        return knob->slider.getValue();
+    if (auto* fader = dynamic_cast<VerticalSlider*>(&control))
+        return fader->slider.getValue();
+    return dynamic_cast<ToggleButton&>(control).button.getToggleState() ? 1.0 : 0.0;
 }
 
 float driveAmount(NuboAudioProcessor& processor)
@@ -116,6 +128,23 @@ TEST_F(EditorTest, ContainersAndDerivedControlPositionsFollowTheCanvas)
     EXPECT_EQ(&editor.view.knob(Param::glideMode).getLookAndFeel(), &editor.view.knob(Param::octave).getLookAndFeel());
     EXPECT_NE(&editor.view.knob(Param::glideMode).getLookAndFeel(),
               &editor.view.knob(Param::glideRate).getLookAndFeel());
+}
+
+// Every parameter has a control of its own in a group box, showing the parameter's value.
+TEST_F(EditorTest, EveryParameterHasItsOwnControlShowingItsValue)
+{
+    moveEveryParameterFromItsDefault(processor);
+    std::set<juce::Component*> controls;
+    for (int i = 0; i < Param::count; ++i)
+    {
+        const auto parameter = static_cast<Param::Index>(i);
+        SCOPED_TRACE(Param::table[static_cast<size_t>(i)].id);
+        auto& control = editor.view.control(parameter);
+        EXPECT_TRUE(controls.insert(&control).second);
+        EXPECT_NE(dynamic_cast<Container*>(control.getParentComponent()), nullptr);
+
+        EXPECT_FLOAT_EQ(static_cast<float>(shownValue(control)), parameterValue(processor, parameter));
+    }
 }
 
 TEST_F(EditorTest, TheCanvasScalesWithTheWidthBetweenHalfAndFourTimes)
