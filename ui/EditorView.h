@@ -78,7 +78,7 @@ public:
     static constexpr int designHeight = 604;
 
 private:
-    // A control and what attaches it to its parameter; the attachment goes first.
+    // A control and what attaches it to its parameter; the attachment is destroyed first.
     struct AttachedControl
     {
         std::unique_ptr<juce::Component> component;
