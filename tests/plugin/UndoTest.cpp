@@ -87,7 +87,7 @@ protected:
 
     void chooseFromBackgroundMenu(const juce::String& text)
     {
-        const auto menu = editor->editorMenu.createMenu();
+        const auto menu = editor->view.editorMenu.createMenu();
         for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
             if (it.getItem().text == text && it.getItem().action != nullptr)
                 return it.getItem().action();
@@ -102,7 +102,7 @@ protected:
         juce::String text;
         for (const auto value : parameterValues(processor))
             text << juce::String(value, 6) << " ";
-        text << "| " << editor->presetPanel.presetList.getText() << " "
+        text << "| " << editor->view.presetPanel.presetList.getText() << " "
              << processor.apvts.state["presetParamsDidChange"].toString() << " | "
              << processor.microtuning.getScaleFileName() << " |";
         for (const auto& binding : processor.midiLearn.getBindings())
@@ -122,7 +122,7 @@ protected:
 // Each action is one step: undo brings back the state before it, redo the state after.
 TEST_F(UndoTest, EveryEditInTheEditorIsOneStepThatUndoAndRedoWalk)
 {
-    auto& cutoff = editor->filterFreqKnob.slider;
+    auto& cutoff = editor->view.knob(Param::filterFreq).slider;
     const juce::Point<int> dial{ 50, 45 };
     struct Case
     {
@@ -133,7 +133,7 @@ TEST_F(UndoTest, EveryEditInTheEditorIsOneStepThatUndoAndRedoWalk)
         { "Change Filter Freq", [] {}, [&] { drag(cutoff, dial, dial + juce::Point<int>(0, 60)); } },
         { "Change Env Decay", [] {},
           [&] {
-              drag(editor->envDecaySlider.slider, { 20, 200 }, { 20, 60 });
+              drag(editor->view.fader(Param::envDecay).slider, { 20, 200 }, { 20, 60 });
           } },
         { "Change Filter Freq", [&] { setParameter(processor, Param::filterFreq, 30.0f); },
           [&]
@@ -142,45 +142,45 @@ TEST_F(UndoTest, EveryEditInTheEditorIsOneStepThatUndoAndRedoWalk)
               click(cutoff, dial);
           } },
         { "Change Noise", [&] { setParameter(processor, Param::noise, 40.0f); },
-          [&] { click(editor->noiseKnob.slider, dial, Mods(Mods::altModifier)); } },
+          [&] { click(editor->view.knob(Param::noise).slider, dial, Mods(Mods::altModifier)); } },
         { "Change Glide Rate", [] {},
           [&]
           {
-              turnWheel(editor->glideRateKnob.slider, dial, 0.2f);
-              turnWheel(editor->glideRateKnob.slider, dial, 0.2f);
+              turnWheel(editor->view.knob(Param::glideRate).slider, dial, 0.2f);
+              turnWheel(editor->view.knob(Param::glideRate).slider, dial, 0.2f);
           } },
         { "Change Polyphony", [] {},
           [&]
           {
-              click(editor->polyModeButton.button, { 5, 5 });
+              click(editor->view.toggle(Param::polyMode).button, { 5, 5 });
               deliverPendingMessages(); // the button tells of its click asynchronously
           } },
         { "Change Filter Reso", [&] { setParameter(processor, Param::filterReso, 60.0f); },
-          [&] { editor->controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem); } },
+          [&] { editor->view.controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem); } },
         { "Change Osc Tune", [] {},
           [&]
           {
-              editor->controlMenu.choose(Param::oscTune, ControlMenu::enterValueItem);
-              editor->controlMenu.getOpenDialog()->getTextField()->setText("7");
-              editor->controlMenu.getOpenDialog()->findButton("Set")->triggerClick();
+              editor->view.controlMenu.choose(Param::oscTune, ControlMenu::enterValueItem);
+              editor->view.controlMenu.getOpenDialog()->getTextField()->setText("7");
+              editor->view.controlMenu.getOpenDialog()->findButton("Set")->triggerClick();
               deliverPendingMessages();
           } },
         { "Load Fun-key", [&] { setTreeValue(processor, Param::filterReso, 70.0f); },
-          [&] { editor->presetPanel.presetList.setSelectedItemIndex(2, juce::sendNotificationSync); } },
+          [&] { editor->view.presetPanel.presetList.setSelectedItemIndex(2, juce::sendNotificationSync); } },
         { "Load Bright Lead", [] {},
           [&]
           {
-              editor->presetPanel.previousPresetButton.triggerClick();
+              editor->view.presetPanel.previousPresetButton.triggerClick();
               deliverPendingMessages();
           } },
         { "Standard Tuning", [&] { processor.microtuning.loadScaleText("septimal.scl", septimalScale); },
           [&] { chooseFromBackgroundMenu("Standard Tuning"); } },
         { "Forget CC 21 for Noise", [&] { processor.midiLearn.bind(Param::noise, 21); },
-          [&] { editor->controlMenu.choose(Param::noise, ControlMenu::forgetItem); } },
+          [&] { editor->view.controlMenu.choose(Param::noise, ControlMenu::forgetItem); } },
         { "Learn CC 22 for Vibrato", [] {},
           [&]
           {
-              editor->controlMenu.choose(Param::vibrato, ControlMenu::learnItem);
+              editor->view.controlMenu.choose(Param::vibrato, ControlMenu::learnItem);
               sendController(22, 0);
           } },
         { "Forget All MIDI Mappings", [] {}, [&] { chooseFromBackgroundMenu("Forget All"); } },
@@ -219,7 +219,7 @@ TEST_F(UndoTest, ChangesFromTheHostOrFromControllersAreNoStepsAndUndoTouchesOnly
     restore(processor, savedState(processor));
     EXPECT_FALSE(history.canUndo());
 
-    drag(editor->filterFreqKnob.slider, { 50, 45 }, { 50, 105 });
+    drag(editor->view.knob(Param::filterFreq).slider, { 50, 45 }, { 50, 105 });
     const auto cutoffMoved = parameterValue(processor, Param::filterFreq);
     setParameter(processor, Param::filterFreq, 10.0f); // automation, after the edit
     setParameter(processor, Param::oscMix, 60.0f);
@@ -238,11 +238,11 @@ TEST_F(UndoTest, ChangesFromTheHostOrFromControllersAreNoStepsAndUndoTouchesOnly
 // Undoing a preset load stops the notes that sound, as the load did.
 TEST_F(UndoTest, TheHostHearsUndoAsAGestureAndUndoingALoadStopsTheNotes)
 {
-    editor->controlMenu.choose(Param::noise, ControlMenu::enterValueItem);
-    editor->controlMenu.getOpenDialog()->getTextField()->setText("25");
-    editor->controlMenu.getOpenDialog()->findButton("Set")->triggerClick();
+    editor->view.controlMenu.choose(Param::noise, ControlMenu::enterValueItem);
+    editor->view.controlMenu.getOpenDialog()->getTextField()->setText("25");
+    editor->view.controlMenu.getOpenDialog()->findButton("Set")->triggerClick();
     deliverPendingMessages();
-    editor->presetPanel.presetList.setSelectedItemIndex(1, juce::sendNotificationSync);
+    editor->view.presetPanel.presetList.setSelectedItemIndex(1, juce::sendNotificationSync);
 
     HostEars host;
     processor.addListener(&host);
@@ -273,7 +273,7 @@ TEST_F(UndoTest, TheHostHearsUndoAsAGestureAndUndoingALoadStopsTheNotes)
 TEST_F(UndoTest, CtrlZUndoesCtrlShiftZAndCtrlYRedoAndEveryOtherKeyGoesToTheHost)
 {
     setParameter(processor, Param::noise, 40.0f);
-    editor->controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
+    editor->view.controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
 
     struct Case
     {
@@ -306,16 +306,16 @@ TEST_F(UndoTest, TheBackgroundMenuStartsWithUndoAndRedoNamingTheirSteps)
     const auto firstItems = [this]
     {
         juce::StringArray texts;
-        const auto menu = editor->editorMenu.createMenu();
+        const auto menu = editor->view.editorMenu.createMenu();
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next() && texts.size() < 2;)
             texts.add(it.getItem().text + (it.getItem().isEnabled ? "" : " (greyed)"));
         return texts;
     };
     EXPECT_EQ(firstItems(), juce::StringArray("Undo (greyed)", "Redo (greyed)"));
 
-    editor->controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem);
+    editor->view.controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem);
     setParameter(processor, Param::filterReso, 50.0f);
-    editor->controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem);
+    editor->view.controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem);
     chooseFromBackgroundMenu("Undo Change Filter Reso");
     EXPECT_EQ(parameterValue(processor, Param::filterReso), 50.0f);
     EXPECT_EQ(firstItems(), juce::StringArray("Undo (greyed)", "Redo Change Filter Reso"));
