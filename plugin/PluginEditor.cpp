@@ -15,6 +15,7 @@ EditorModel modelOf(NuboAudioProcessor& processor)
              processor.userSettings,
              processor.programChange,
              processor.outputHistory,
+             processor.restoreNotice,
              [&processor]
              {
                  const auto* bus = processor.getBus(false, 0);
@@ -52,7 +53,6 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
     : juce::AudioProcessorEditor(owner), defaultLookAndFeel(DefaultLookAndFeel::obtain()), view(modelOf(owner))
 {
     addAndMakeVisible(view);
-    setWantsKeyboardFocus(true);
 
     limitSize(designHeight);
     setResizable(true, hostType.isGarageBand() || hostType.isLogic());
@@ -77,16 +77,38 @@ void NuboAudioProcessorEditor::showKeyboard(juce::MidiKeyboardState* state)
         strip->grabKeyboardFocus();
 }
 
-// With the strip shown, a click anywhere but in a text field plays the computer's keys.
-void NuboAudioProcessorEditor::focusGained(FocusChangeType)
+NuboAudioProcessorEditor::~NuboAudioProcessorEditor()
 {
-    if (auto* strip = view.getKeyboard())
-        strip->grabKeyboardFocus();
+    listenToWindowKeys(nullptr);
 }
 
 bool NuboAudioProcessorEditor::keyPressed(const juce::KeyPress& key)
 {
     return view.undoMenu.keyPressed(key);
+}
+
+// A window hands its keys to the focused component and its parents, or, with nothing
+// focused, to itself: so the editor listens at the window it is in for the undo keys.
+void NuboAudioProcessorEditor::parentHierarchyChanged()
+{
+    auto* window = getTopLevelComponent();
+    listenToWindowKeys(window != this ? window : nullptr);
+}
+
+void NuboAudioProcessorEditor::listenToWindowKeys(juce::Component* window)
+{
+    if (keyWindow.getComponent() == window)
+        return;
+    if (auto* old = keyWindow.getComponent())
+        old->removeKeyListener(this);
+    keyWindow = window;
+    if (window != nullptr)
+        window->addKeyListener(this);
+}
+
+bool NuboAudioProcessorEditor::keyPressed(const juce::KeyPress& key, juce::Component* origin)
+{
+    return origin == keyWindow.getComponent() && keyPressed(key);
 }
 
 void NuboAudioProcessorEditor::resized()

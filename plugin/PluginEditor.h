@@ -10,8 +10,9 @@
 class NuboAudioProcessor;
 
 // The plug-in window: shows the processor's view, resizable from half to four times its
-// canvas at the canvas's aspect ratio.
-class NuboAudioProcessorEditor : public juce::AudioProcessorEditor
+// canvas at the canvas's aspect ratio. It asks for no keyboard focus: only the view's text
+// fields, browser and keyboard strip do, where typing is expected.
+class NuboAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::KeyListener
 {
 public:
     // Installs one LookAndFeel as JUCE's default for as long as it exists; every open
@@ -31,11 +32,13 @@ public:
     };
 
     explicit NuboAudioProcessorEditor(NuboAudioProcessor& owner);
+    ~NuboAudioProcessorEditor() override;
 
     void resized() override;
-    // Takes the history's keys and leaves every other key to the host.
+    void parentHierarchyChanged() override;
+    // Takes the history's keys while there is something to undo or redo, and leaves every
+    // other key to the host.
     bool keyPressed(const juce::KeyPress& key) override;
-    void focusGained(FocusChangeType cause) override;
 
     // The Standalone's keyboard strip below the canvas, playing into `state`; null hides
     // it. The window grows and shrinks by the strip's height at the editor's scale.
@@ -46,7 +49,12 @@ public:
     static constexpr int designHeight = EditorView::designHeight;
 
 private:
+    // Keys that reach the window while nothing in it has the focus.
+    bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
+    void listenToWindowKeys(juce::Component* window);
     void limitSize(int canvasHeight);
+
+    juce::Component::SafePointer<juce::Component> keyWindow;
 
     std::shared_ptr<DefaultLookAndFeel> defaultLookAndFeel; // before the view, whose parts look it up
     juce::PluginHostType hostType;

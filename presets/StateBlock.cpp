@@ -92,7 +92,7 @@ std::optional<Contents> read(const void* data, size_t size, const juce::Identifi
 
 juce::String describeRefusal(size_t size)
 {
-    return size > maxBytes ? "too large" : "damaged or in a form this version cannot read";
+    return size > maxBytes ? "too large" : "damaged or beyond limits";
 }
 
 void write(const juce::ValueTree& parameters, std::vector<std::unique_ptr<juce::XmlElement>> parts,

@@ -42,8 +42,8 @@ struct Contents
 // its children.
 std::optional<Contents> read(const void* data, size_t size, const juce::Identifier& treeType);
 
-// Why read() refused a block, in a few words for the user: "too large", or "damaged or in a
-// form this version cannot read".
+// Why read() refused a block, in a few words for the user: "too large", or "damaged or beyond
+// limits" (broken, or past the limits on elements, nesting and names).
 juce::String describeRefusal(size_t size);
 
 // Writes the block of a parameter tree followed by the parts, in their order, into

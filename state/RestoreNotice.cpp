@@ -3,7 +3,7 @@
 void RestoreNotice::refused(const juce::String& reason)
 {
     const std::lock_guard<std::mutex> guard(lock);
-    text = "The project's Nubo state could not be read (" + reason + "): nothing was changed.";
+    text = "Could not read the project's state (" + reason + "): nothing changed.";
 }
 
 void RestoreNotice::clear()

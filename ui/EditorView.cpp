@@ -99,6 +99,7 @@ EditorView::EditorView(EditorModel shown)
       controlMenu(*this, model.parameters, model.midiLearn, model.history),
       controlEdits(model.parameters, model.history), undoMenu(model.history, editorMenu),
       tuningMenu(model.tuning, model.history, editorMenu, mainContainer), mpeMenu(model.mpe),
+      restoreNotice(model.restoreNotice),
       presetBrowser(presetPanel, model.presets, model.parameters, model.settings, mainContainer)
 {
     createControls();
@@ -117,6 +118,8 @@ EditorView::EditorView(EditorModel shown)
     presetContainer.addAndMakeVisible(presetPanel);
     presetContainer.addChildComponent(tuningMenu.caption);
     presetContainer.addChildComponent(mpeMenu.caption);
+    presetContainer.addChildComponent(restoreNotice);
+    restoreNotice.refresh();
     mpeMenu.onCaptionShown = [this] { layOutCaptions(); };
     mainContainer.addAndMakeVisible(presetContainer);
 
@@ -295,10 +298,11 @@ void EditorView::resized()
 }
 
 // The tuning caption takes the top line up to the version text; while MPE is on, its
-// caption takes the line's right end.
+// caption takes the line's right end. The notice of a refused state covers both while shown.
 void EditorView::layOutCaptions()
 {
     auto line = juce::Rectangle<int>(0, 0, presetPanel.getWidth() - captionClearance, PresetPanel::versionLineHeight);
+    restoreNotice.setBounds(line);
     if (mpeMenu.caption.isVisible())
         mpeMenu.caption.setBounds(line.removeFromRight(mpeCaptionWidth));
     tuningMenu.caption.setBounds(line);
@@ -309,6 +313,7 @@ void EditorView::layOutCaptions()
 // view behind it refreshes its samples again, so that the picture is always the newest.
 void EditorView::timerCallback()
 {
+    restoreNotice.refresh();
     const int tick = timerTicks++;
     if (tick < ticksPerWaveformRepaint - 1)
         return;

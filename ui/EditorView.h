@@ -19,6 +19,7 @@
 #include "ui/MpeMenu.h"
 #include "ui/PresetBrowserOpener.h"
 #include "ui/PresetPanel.h"
+#include "ui/RestoreNoticeLine.h"
 #include "ui/RotaryKnob.h"
 #include "ui/ToggleButton.h"
 #include "ui/TuningMenu.h"
@@ -43,6 +44,7 @@ struct EditorModel
     SettingsFile& settings;
     ProgramChange& programChange;
     OutputHistory& output;
+    const RestoreNotice& restoreNotice;
     // How many channels the output has now (0 without an output), for the oscilloscope.
     std::function<int()> outputChannels;
 };
@@ -117,6 +119,7 @@ public:
     UndoMenu undoMenu; // the first section of the menu
     TuningMenu tuningMenu;
     MpeMenu mpeMenu;
+    RestoreNoticeLine restoreNotice;
     PresetBrowserOpener presetBrowser;
 
 private:

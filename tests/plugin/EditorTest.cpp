@@ -1,3 +1,4 @@
+#include "presets/StateBlock.h"
 #include "tests/plugin/UiTestSupport.h"
 #include "ui/KnobDrawing.h"
 #include "ui/Palette.h"
@@ -272,4 +273,28 @@ TEST(EditorLookAndFeel, OpenEditorsShareOneDefaultLookAndFeelAndTheLastOneRestor
 
     NuboAudioProcessorEditor reopened(first.processor);
     EXPECT_TRUE(ourLookIsInstalled());
+}
+
+// A state the processor refused is told on the top line, over the captions, in the
+// notice's words, until a preset load replaces the sound; opening the editor later shows it
+// too. Without a refused state the line is not there at all.
+TEST_F(EditorTest, ARefusedStateIsToldOnTheTopLineUntilThePresetChanges)
+{
+    auto& line = editor.view.restoreNotice;
+    EXPECT_FALSE(line.isVisible());
+
+    restore(processor, juce::MemoryBlock(StateBlock::maxBytes + 1));
+    NuboAudioProcessorEditor openedLater(processor);
+    line.refresh(); // the view's timer does this every tenth of a second
+    for (auto* view : { &editor.view, &openedLater.view })
+    {
+        EXPECT_TRUE(view->restoreNotice.isVisible());
+        EXPECT_EQ(view->restoreNotice.getText(), processor.restoreNotice.getText());
+        EXPECT_EQ(view->restoreNotice.getBounds().getY(), 0);
+        EXPECT_GE(view->restoreNotice.getRight(), view->tuningMenu.caption.getRight());
+    }
+
+    processor.presetManager->loadPreset("Init", 0);
+    line.refresh();
+    EXPECT_FALSE(line.isVisible());
 }

@@ -260,7 +260,7 @@ TEST(State, ARefusedStateIsToldUntilARestoreOrAPresetLoadReplacesTheSound)
         EXPECT_TRUE(target.restoreNotice.getText().contains("too large"));
         restore(target, blockOf("no XML at all"));
         EXPECT_TRUE(target.restoreNotice.getText().contains("damaged"));
-        EXPECT_TRUE(target.restoreNotice.getText().contains("nothing was changed"));
+        EXPECT_TRUE(target.restoreNotice.getText().contains("nothing changed"));
 
         c.replace(target);
         EXPECT_EQ(target.restoreNotice.getText(), "");

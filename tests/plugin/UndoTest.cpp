@@ -1,12 +1,14 @@
 // Undo and redo of what a user does in the editor, through the editor's own components:
 // real mouse events on the controls, the control menu, the preset bar and the background
 // menu. Opens a window: needs a display (Xvfb in the tests).
+#include "presets/PresetProperties.h"
 #include "tests/plugin/UiTestSupport.h"
 #include "tests/support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -319,4 +321,92 @@ TEST_F(UndoTest, TheBackgroundMenuStartsWithUndoAndRedoNamingTheirSteps)
     chooseFromBackgroundMenu("Undo Change Filter Reso");
     EXPECT_EQ(parameterValue(processor, Param::filterReso), 50.0f);
     EXPECT_EQ(firstItems(), juce::StringArray("Undo (greyed)", "Redo Change Filter Reso"));
+}
+
+// A project replaced by the host (on the message thread or one of its own) ends the
+// history: undo can't bring the old project's tuning, values or preset name into the new
+// one, the keys go on to the host, and the preset bar shows the restored sound.
+TEST_F(UndoTest, AHostsRestoreEndsTheHistory)
+{
+    NuboAudioProcessor saved;
+    setParameter(saved, Param::filterFreq, 61.5f);
+    saved.apvts.state.setProperty(PresetProperty::presetName, "Saved", nullptr);
+    const auto project = savedState(saved);
+
+    const std::function<void()> restores[] = {
+        [&] { restore(processor, project); },
+        [&] { std::thread([&] { restore(processor, project); }).join(); },
+    };
+    for (const auto& restoreProject : restores)
+    {
+        editor->view.presetPanel.presetList.setSelectedItemIndex(2, juce::sendNotificationSync);
+        processor.microtuning.loadScaleText("septimal.scl", septimalScale);
+        chooseFromBackgroundMenu("Standard Tuning");
+        editor->view.controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
+        ASSERT_TRUE(history.canUndo());
+
+        restoreProject();
+        deliverPendingMessages();
+        const auto restored = state();
+        EXPECT_EQ(editor->view.presetPanel.presetList.getText(), "Saved");
+
+        EXPECT_FALSE(editor->keyPressed(juce::KeyPress('z', Mods::ctrlModifier, 0)));
+        history.undo();
+        history.redo();
+        deliverPendingMessages();
+        EXPECT_EQ(state(), restored);
+        EXPECT_FALSE(history.canUndo());
+        EXPECT_EQ(history.getUndoName(), "");
+    }
+}
+
+// A click on a control asks for no keyboard focus, so the host keeps its keys; the undo
+// keys still reach the editor through the window it sits in, with nothing focused.
+TEST_F(UndoTest, AClickTakesNoFocusAndTheUndoKeysReachTheEditorThroughItsWindow)
+{
+    editor->removeFromDesktop();
+    juce::Component window; // the host's window around the editor
+    window.setBounds(editor->getBounds());
+    window.addAndMakeVisible(*editor);
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    const auto click = [&](juce::Component& component, juce::Point<int> where)
+    {
+        for (const auto mods : { Mods(Mods::leftButtonModifier), Mods() })
+        {
+            time += 50;
+            window.getPeer()->handleMouseEvent(
+                juce::MouseInputSource::InputSourceType::mouse, window.getLocalPoint(&component, where).toFloat(), mods,
+                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        }
+        deliverPendingMessages();
+    };
+
+    setParameter(processor, Param::noise, 40.0f);
+    struct Case
+    {
+        const char* what;
+        juce::Component& component;
+        juce::Point<int> where;
+    };
+    const Case cases[] = {
+        { "a knob", editor->view.knob(Param::noise).slider, { 50, 45 } },
+        { "a fader", editor->view.fader(Param::envDecay).slider, { 20, 200 } },
+        { "the poly toggle", editor->view.toggle(Param::polyMode).button, { 5, 5 } },
+        { "a preset button", editor->view.presetPanel.nextPresetButton, { 5, 5 } },
+        { "the background", editor->view.mainContainer, { 700, 590 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        click(c.component, c.where);
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    }
+
+    editor->view.controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
+    const auto noise = parameterValue(processor, Param::noise);
+    EXPECT_TRUE(window.getPeer()->handleKeyPress(juce::KeyPress('z', Mods::ctrlModifier, 0)));
+    EXPECT_NE(parameterValue(processor, Param::noise), noise) << "undone";
+    EXPECT_FALSE(window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::spaceKey)));
+    window.removeChildComponent(editor.get());
 }
