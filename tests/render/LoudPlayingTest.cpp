@@ -1,8 +1,10 @@
-// How loud the built-in sounds get: every sound played as hard as MIDI allows.
+// How loud the built-in sounds get: the library's headroom with the demo, and every
+// sound played as hard as MIDI allows.
 #include "RenderTestSupport.h"
 #include "SignalAnalysis.h"
 
 #include "presets/SoundLibrary.h"
+#include "tools/DemoPhrase.h"
 #include "tools/LevelMeter.h"
 #include "tools/MidiFileInput.h"
 
@@ -23,6 +25,24 @@ std::vector<std::pair<int, juce::String>> builtInSounds()
     return sounds;
 }
 } // namespace
+
+// The factory sounds peak at -1.3 dBFS at most with the demo; the library keeps at least
+// 1 dB of headroom too.
+TEST(Loudness, EveryLibrarySoundPeaksAtLeastOneDecibelBelowFullScaleWithTheDemo)
+{
+    const auto demo = makeDemoPhrase();
+    const auto factoryCount = static_cast<int>(NuboAudioProcessor().factoryPresets.size());
+    for (const auto& [number, name] : builtInSounds())
+    {
+        if (number <= factoryCount)
+            continue;
+        const auto rendered = renderWithSound(demo, juce::String(number));
+        LevelMeter meter;
+        meter.add(rendered.audio, rendered.audio.getNumSamples());
+        std::cout << name.paddedRight(' ', 22) << juce::String(meter.getPeakDecibels(), 2) << " dBFS\n";
+        EXPECT_LE(meter.getPeakDecibels(), -1.0) << name;
+    }
+}
 
 // Eight-note chords at velocity 127 on C2 to C6 (fixtures/make-hard-chords-mid.py) take
 // most sounds to full scale: the output clips there and never drops out.
