@@ -33,7 +33,7 @@ TEST(SoundLibrary, EveryDocumentIsASoundWithAUniqueNameAndAKnownCategory)
     NuboAudioProcessor processor;
     std::set<juce::String> names;
     for (const auto& preset : processor.factoryPresets)
-        names.insert(preset.name);
+        names.insert(juce::String(preset.name).toLowerCase());
 
     std::map<juce::String, int> perCategory;
     for (const auto& sound : sounds)
