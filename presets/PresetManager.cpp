@@ -2,9 +2,9 @@
 
 #include "parameters/NumberText.h"
 #include "parameters/ParameterLayout.h"
+#include "presets/DocumentFiles.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
-#include "presets/UserFiles.h"
 
 #include <algorithm>
 
