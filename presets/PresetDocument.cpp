@@ -3,6 +3,7 @@
 #include "parameters/NumberText.h"
 #include "parameters/ParameterTable.h"
 #include "presets/PlainXml.h"
+#include "presets/PresetProperties.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,11 +13,6 @@
 
 namespace
 {
-// The names the parameter tree gives its entries.
-const juce::Identifier entryType{ "PARAM" };
-const juce::Identifier idProperty{ "id" };
-const juce::Identifier valueProperty{ "value" };
-
 // Our documents nest three deep (state wrapper, tree, entries) and hold about 40 elements
 // (the entries, the tuning's three, a mapping's one per parameter).
 constexpr int maxNesting = 16;
@@ -72,17 +68,17 @@ double usableValue(const juce::var& value, const Param::Spec& spec)
 // stays, so a state saved after a factory load saves again byte for byte.
 void repairValue(juce::ValueTree& entry, const Param::Spec& spec)
 {
-    const auto& value = entry[valueProperty];
+    const auto& value = entry[PresetEntry::value];
     const double usable = usableValue(value, spec);
     if (!value.isString() || value.toString() != PresetDocument::factoryValueText(static_cast<float>(usable)))
-        entry.setProperty(valueProperty, usable, nullptr);
+        entry.setProperty(PresetEntry::value, usable, nullptr);
 }
 
 void appendEntry(juce::ValueTree& tree, const Param::Spec& spec)
 {
-    juce::ValueTree entry(entryType);
-    entry.setProperty(idProperty, juce::String(spec.id), nullptr);
-    entry.setProperty(valueProperty, spec.defaultValue, nullptr);
+    juce::ValueTree entry(PresetEntry::tag);
+    entry.setProperty(PresetEntry::id, juce::String(spec.id), nullptr);
+    entry.setProperty(PresetEntry::value, spec.defaultValue, nullptr);
     tree.appendChild(entry, nullptr);
 }
 } // namespace
@@ -143,7 +139,7 @@ juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Ide
     std::array<bool, Param::count> present{};
     for (auto entry : tree)
     {
-        const int index = Param::indexOf(entry[idProperty].toString().toRawUTF8());
+        const int index = Param::indexOf(entry[PresetEntry::id].toString().toRawUTF8());
         if (index < 0)
             continue;
         present[static_cast<size_t>(index)] = true;

@@ -10,9 +10,7 @@
 
 namespace
 {
-// Plain characters, so that the library can be read from any static initialiser.
 constexpr const char* author = "Ostrel";
-constexpr const char* parameterEntryTag = "PARAM";
 constexpr const char* authorAttribute = "author";
 constexpr const char* descriptionAttribute = "description";
 
@@ -55,7 +53,7 @@ int categoryRank(const juce::String& category)
 // Reads one entry's value: a number within the parameter's range, or nothing.
 std::optional<float> entryValue(const juce::XmlElement& entry, const Param::Spec& spec)
 {
-    const auto value = parseNumber(entry.getStringAttribute("value"));
+    const auto value = parseNumber(entry.getStringAttribute(PresetEntry::value));
     if (!value || *value < spec.start || *value > spec.end)
         return std::nullopt;
     return static_cast<float>(*value);
@@ -81,9 +79,9 @@ std::optional<LibrarySound> readSound(const LibraryDocuments::Document& document
         return std::nullopt;
 
     std::array<bool, Param::count> given{};
-    for (const auto* entry : element->getChildWithTagNameIterator(parameterEntryTag))
+    for (const auto* entry : element->getChildWithTagNameIterator(PresetEntry::tag))
     {
-        const int index = Param::indexOf(entry->getStringAttribute("id").toRawUTF8());
+        const int index = Param::indexOf(entry->getStringAttribute(PresetEntry::id).toRawUTF8());
         if (index < 0 || given[static_cast<size_t>(index)])
             return std::nullopt;
         const auto value = entryValue(*entry, Param::table[static_cast<size_t>(index)]);
