@@ -1,7 +1,6 @@
 #include "presets/PresetDocument.h"
 
 #include "parameters/NumberText.h"
-#include "parameters/ParameterTable.h"
 #include "presets/PlainXml.h"
 #include "presets/PresetProperties.h"
 
@@ -72,6 +71,12 @@ void repairValue(juce::ValueTree& entry, const Param::Spec& spec)
     const double usable = usableValue(value, spec);
     if (!value.isString() || value.toString() != PresetDocument::factoryValueText(static_cast<float>(usable)))
         entry.setProperty(PresetEntry::value, usable, nullptr);
+}
+
+// An entry of a repaired tree holds a number, or the two-decimal text of a factory load.
+double numberOf(const juce::var& value)
+{
+    return value.isString() ? parseNumber(value.toString()).value_or(0.0) : static_cast<double>(value);
 }
 
 void appendEntry(juce::ValueTree& tree, const Param::Spec& spec)
@@ -150,5 +155,16 @@ juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Ide
         if (!present[i])
             appendEntry(tree, Param::table[i]);
     return tree;
+}
+
+Param::Values valuesOf(const juce::ValueTree& tree)
+{
+    Param::Values values{};
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const auto entry = tree.getChildWithProperty(PresetEntry::id, juce::String(Param::table[i].id));
+        values[i] = static_cast<float>(numberOf(entry[PresetEntry::value]));
+    }
+    return values;
 }
 } // namespace PresetDocument
