@@ -11,6 +11,9 @@
 // its members are the n channels below it. Channels are indices 0 to 15 throughout.
 struct MpeSettings
 {
+    static constexpr int channelCount = 16;
+    // The channel of a note known by its key alone, not by a member channel: none of the 16.
+    static constexpr int sharedChannel = channelCount;
     static constexpr int maxMembers = 15;
     static constexpr int lowerMaster = 0;
     static constexpr int upperMaster = 15;

@@ -12,7 +12,7 @@ constexpr int sharedBendRange = 200;
 
 bool isChannel(int channel) noexcept
 {
-    return channel >= 0 && channel < NoteExpression::channelCount;
+    return channel >= 0 && channel < MpeSettings::channelCount;
 }
 } // namespace
 
@@ -26,7 +26,7 @@ bool NoteExpression::setSettings(const MpeSettings& newSettings) noexcept
 
 int NoteExpression::noteChannel(int channel) const noexcept
 {
-    return isChannel(channel) && settings.isMember(channel) ? channel : sharedChannel;
+    return isChannel(channel) && settings.isMember(channel) ? channel : MpeSettings::sharedChannel;
 }
 
 bool NoteExpression::pitchBend(int channel, int value) noexcept
@@ -126,7 +126,7 @@ float NoteExpression::noteCutoffTerm(int channel, int note, float sharedPressure
                                      float lfo) const noexcept
 {
     const float key = note > 0 && note < 128 ? keyPressures[static_cast<std::size_t>(note)] : 0.0f;
-    if (channel == sharedChannel)
+    if (channel == MpeSettings::sharedChannel)
         return (std::max(sharedPressure, key) - sharedPressure) * lfo;
 
     // The member's and its master's offsets add up, within the range either reaches alone.

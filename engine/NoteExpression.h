@@ -16,9 +16,6 @@
 class NoteExpression
 {
 public:
-    static constexpr int sharedChannel = 16;
-    static constexpr int channelCount = 16;
-
     // What a controller message was to the engine.
     enum class Use
     {
@@ -73,7 +70,7 @@ private:
 
     MpeSettings settings;
     RpnReader rpn;
-    std::array<Channel, channelCount> channels{};
+    std::array<Channel, MpeSettings::channelCount> channels{};
     std::array<float, 128> keyPressures{};
     bool keyPressureReceived = false;
 };

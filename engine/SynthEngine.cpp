@@ -430,7 +430,7 @@ void SynthEngine::releaseAllNotes() noexcept
         if (voice.note != 0)
             releaseVoice(voice);
         voice.note = 0;
-        voice.channel = NoteExpression::sharedChannel;
+        voice.channel = MpeSettings::sharedChannel;
         if (!expression.hasNoteTerms())
             voice.noteCutoff = 0.0f;
     }
@@ -653,9 +653,8 @@ std::uint32_t SynthEngine::startRenderCall() noexcept
         if (!isActive(voice))
             continue;
         sounding |= 1u << i;
-        voice.pitchBendFactor = voice.channel == NoteExpression::sharedChannel
-                                    ? pitchBendFactor
-                                    : expression.memberBendFactor(voice.channel);
+        voice.pitchBendFactor =
+            voice.channel == MpeSettings::sharedChannel ? pitchBendFactor : expression.memberBendFactor(voice.channel);
         retune(voice);
         voice.glideCoef = glideCoef;
         voice.resonance = resonanceBase * resonanceCCFactor;

@@ -2,6 +2,7 @@
 
 #include "engine/KeyboardTuning.h"
 #include "engine/LadderLanes.h"
+#include "engine/NoteExpression.h"
 #include "engine/Voice.h"
 #include "parameters/ParameterTable.h"
 

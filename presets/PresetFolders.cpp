@@ -1,6 +1,6 @@
 #include "presets/PresetFolders.h"
 
-#include "presets/UserFiles.h"
+#include "presets/DocumentFiles.h"
 
 #include <algorithm>
 #include <set>

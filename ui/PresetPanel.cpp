@@ -287,12 +287,12 @@ bool PresetPanel::isModification(const juce::ValueTree& tree, const juce::Identi
     if (!reference.isValid())
         return true;
 
-    const auto id = tree["id"].toString();
+    const auto id = tree[PresetEntry::id].toString();
     for (const auto& child : reference)
     {
-        if (child["id"].toString() != id)
+        if (child[PresetEntry::id].toString() != id)
             continue;
-        const auto referenceValue = static_cast<float>(child["value"].toString().getDoubleValue());
+        const auto referenceValue = static_cast<float>(child[PresetEntry::value].toString().getDoubleValue());
         const auto newValue = static_cast<float>(tree[property].toString().getDoubleValue());
         return std::abs(referenceValue - newValue) >= changeTolerance;
     }
