@@ -487,14 +487,14 @@ const std::vector<ChartRow>& chart()
               EXPECT_EQ(rig.voice(1).note, 64) << "still poly";
           } },
         { "Control change 0–119, learned", "×", "○",
-          "Any of them but 1, 7, 64, 71, 74 and 75 can be tied to parameters by MIDI learn (right-click a control: "
-          "Learn MIDI CC), on any channel: 0 to 127 sweeps a parameter's range and steps through a choice's "
-          "options. One controller may drive several parameters.",
+          "Any of them but 1, 6, 7, 38, 64, 71, 74, 75 and 98–101 can be tied to parameters by MIDI learn "
+          "(right-click a control: Learn MIDI CC), on any channel: 0 to 127 sweeps a parameter's range and steps "
+          "through a choice's options. One controller may drive several parameters.",
           []
           {
               Rig rig;
               auto& learn = rig.processor.midiLearn;
-              for (int fixed : { 1, 7, 64, 71, 74, 75, 120 })
+              for (int fixed : { 1, 6, 7, 38, 64, 71, 74, 75, 98, 99, 100, 101, 120 })
                   EXPECT_FALSE(learn.bind(Param::driveAmount, fixed)) << "CC " << fixed;
               ASSERT_TRUE(learn.bind(Param::filterFreq, 0));
               ASSERT_TRUE(learn.bind(Param::noise, 0));
@@ -525,28 +525,34 @@ const std::vector<ChartRow>& chart()
               rig.processor.programChange.loadRequestedSound();
               EXPECT_EQ(rig.processor.presetManager->getCurrentPreset(), "Fun-key") << "CC 32 is not part of the bank";
           } },
-        { "Control change 6, 38, 100, 101 (RPN)", "×", "○",
+        { "Control change 6, 38, 98–101 (RPN, NRPN)", "×", "○",
           "Read as RPNs: 0 (pitch-bend range) and 6 (MPE zones). Other RPNs, NRPNs and data increment and decrement "
-          "are ignored; 127/127 closes the sequence. A learned controller among them moves its parameter as well.",
+          "are ignored; 127/127 or choosing an NRPN (98, 99) closes the sequence. They can't be learned: a mapping on "
+          "one of them, saved by an earlier version, is dropped when the project opens.",
           []
           {
               Rig rig;
-              ASSERT_TRUE(rig.processor.midiLearn.bind(Param::noise, 6));
+              rig.processor.midiLearn.startLearning(Param::noise);
               rig.play(rpn(1, 0, 7));
-              EXPECT_NEAR(playedValue(rig.processor, Param::noise), 7.0f * 100.0f / 127.0f, 0.5f);
+              rig.play({ cc(99, 0), cc(98, 0) });
+              rig.processor.midiLearn.dispatchPendingChanges();
               EXPECT_EQ(rig.processor.mpe.getSettings().masterRange, 700);
+              EXPECT_TRUE(rig.processor.midiLearn.isLearning()) << "refused, still learning";
+              rig.processor.midiLearn.stopLearning();
+              const auto saved = juce::parseXML(R"(<MIDIMAP><MAP id="noise" cc="6"/></MIDIMAP>)");
+              EXPECT_EQ(ControllerMap::readXml(*saved), std::vector<ControllerMap::Binding>{});
 
               Messages ignored{ cc(101, 0), cc(100, 1), cc(6, 20),  cc(101, 127), cc(100, 127), cc(6, 30), cc(99, 0),
                                 cc(98, 0),  cc(6, 40),  cc(101, 0), cc(100, 0),   cc(96, 0),    cc(97, 0) };
               rig.play(ignored);
               EXPECT_EQ(rig.processor.mpe.getSettings().masterRange, 700);
           } },
-        { "Control change, all others", "×", "×", "Ignored when not learned, NRPN included.",
+        { "Control change, all others", "×", "×", "Ignored when not learned.",
           []
           {
               for (int number = 0; number < 120; ++number)
                   if (number != 1 && number != 6 && number != 7 && number != 38 && number != 64 && number != 71 &&
-                      number != 74 && number != 75 && number != 100 && number != 101)
+                      number != 74 && number != 75 && (number < 98 || number > 101))
                   {
                       SCOPED_TRACE("CC " + std::to_string(number));
                       expectIgnored({ cc(number, 127), cc(number, 45) });
