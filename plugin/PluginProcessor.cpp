@@ -40,6 +40,7 @@ NuboAudioProcessor::NuboAudioProcessor()
     appendFactoryPresets(factoryPresets);
     presetManager = std::make_unique<Service::PresetManager>(apvts, factoryPresets);
     programChange.followSettings();
+    programChange.onSoundLoaded = [this] { editHistory.markReplaced(); };
 
     apvts.state.addListener(this);
 }

@@ -57,6 +57,9 @@ void ProgramChange::loadRequestedSound()
     if (position < 0 || presetManager == nullptr)
         return;
     const auto presets = presetManager->getAllPresets();
-    if (position < presets.size())
-        presetManager->loadPreset(presets[position], position);
+    if (position >= presets.size())
+        return;
+    presetManager->loadPreset(presets[position], position);
+    if (onSoundLoaded)
+        onSoundLoaded();
 }

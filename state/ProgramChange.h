@@ -1,9 +1,10 @@
 #pragma once
 
-#include "state/SettingsFile.h"
 #include "presets/PresetManager.h"
+#include "state/SettingsFile.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 // MIDI Program Change selecting sounds: program p after bank select (controller 0) b
@@ -35,6 +36,8 @@ public:
     void switchForEveryInstance(bool shouldBeOn);
     // Loads the sound of the last program change received while on, if any.
     void loadRequestedSound();
+    // Called after a program change loaded a sound: the project is replaced.
+    std::function<void()> onSoundLoaded;
 
     static constexpr int soundsPerBank = 128;
 

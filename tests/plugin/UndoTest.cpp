@@ -323,19 +323,27 @@ TEST_F(UndoTest, TheBackgroundMenuStartsWithUndoAndRedoNamingTheirSteps)
     EXPECT_EQ(firstItems(), juce::StringArray("Undo (greyed)", "Redo Change Filter Reso"));
 }
 
-// A project replaced by the host (on the message thread or one of its own) ends the
-// history: undo can't bring the old project's tuning, values or preset name into the new
+// A project replaced by the host (on the message thread or one of its own) or by a program
+// change ends the history: undo can't bring the old project's tuning, values or preset name into the new
 // one, the keys go on to the host, and the preset bar shows the restored sound.
-TEST_F(UndoTest, AHostsRestoreEndsTheHistory)
+TEST_F(UndoTest, AHostsRestoreOrAProgramChangeEndsTheHistory)
 {
     NuboAudioProcessor saved;
     setParameter(saved, Param::filterFreq, 61.5f);
     saved.apvts.state.setProperty(PresetProperty::presetName, "Saved", nullptr);
     const auto project = savedState(saved);
+    restore(processor, project);
+    ASSERT_TRUE(processor.presetManager->savePreset("Saved")); // the same sound for a program change
 
     const std::function<void()> restores[] = {
         [&] { restore(processor, project); },
         [&] { std::thread([&] { restore(processor, project); }).join(); },
+        [&]
+        {
+            processor.programChange.setOn(true);
+            processor.programChange.handleProgram(processor.presetManager->getAllPresets().indexOf("Saved"));
+            processor.programChange.loadRequestedSound();
+        },
     };
     for (const auto& restoreProject : restores)
     {
