@@ -63,6 +63,7 @@ bool MpeSettings::configure(int channel, int members) noexcept
     zone = members;
     other = std::min(other, roomBeside(members));
     (channel == lowerMaster ? lowerNoteRange : upperNoteRange) = defaultNoteRange;
+    masterRange = defaultMasterRange;
     return true;
 }
 

@@ -41,8 +41,9 @@ struct MpeSettings
     int playedMasterRange() const noexcept;
 
     // A configuration message on a master channel: its zone takes `members` channels
-    // (over 15 counts as 15, 0 turns the zone off) and its per-note range returns to its
-    // default; a zone it overlaps shrinks to make room. False on any other channel.
+    // (over 15 counts as 15, 0 turns the zone off), and its per-note range and the master
+    // range return to their defaults; a zone it overlaps shrinks to make room. False on
+    // any other channel.
     bool configure(int channel, int members) noexcept;
 
     // A bend range received on a channel (semitones and cents): on a member channel the
