@@ -18,8 +18,7 @@ int roomBeside(int otherMembers) noexcept
 
 bool MpeSettings::operator==(const MpeSettings& other) const noexcept
 {
-    return lowerMembers == other.lowerMembers && upperMembers == other.upperMembers &&
-           masterRange == other.masterRange && lowerNoteRange == other.lowerNoteRange &&
+    return sameZonesAs(other) && masterRange == other.masterRange && lowerNoteRange == other.lowerNoteRange &&
            upperNoteRange == other.upperNoteRange;
 }
 

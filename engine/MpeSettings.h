@@ -29,6 +29,10 @@ struct MpeSettings
     bool operator!=(const MpeSettings& other) const noexcept { return !(*this == other); }
 
     bool isOn() const noexcept { return lowerMembers > 0 || upperMembers > 0; }
+    bool sameZonesAs(const MpeSettings& other) const noexcept
+    {
+        return lowerMembers == other.lowerMembers && upperMembers == other.upperMembers;
+    }
     bool isDefault() const noexcept { return *this == MpeSettings{}; }
     // Zones within their channels, not overlapping, and ranges within their limits.
     bool isValid() const noexcept;

@@ -327,7 +327,8 @@ const std::vector<ChartRow>& chart()
           "count over 15 counts as 15, and a zone shrinks to make room for the other. The editor's background menu "
           "(MPE) sets the same. The message also sets the bend ranges back to their defaults: ±48 semitones for the "
           "zone's member channels, ±2 for every other channel. In a zone a note is known by its channel and key: the "
-          "same key on two member channels is two voices, and a note-off ends only its own channel's note.",
+          "same key on two member channels is two voices, and a note-off ends only its own channel's note. New zones "
+          "release every note; notes in their release keep the pitch they had.",
           []
           {
               Rig rig;
@@ -346,9 +347,14 @@ const std::vector<ChartRow>& chart()
               lowerOnly.lowerMembers = 15;
               EXPECT_EQ(rig.processor.mpe.getSettings(), lowerOnly) << "the ranges are back";
 
+              rig.play({ bend(4096, 2), noteOff(60, 2) });
+              const double releasing = bentSemitones(rig.voice(0));
+              EXPECT_NEAR(releasing, 24.0, 0.01);
               rig.play(rpn(16, 6, 100));
               EXPECT_EQ(rig.processor.mpe.getSettings().upperMembers, 15);
               EXPECT_EQ(rig.processor.mpe.getSettings().lowerMembers, 0);
+              ASSERT_TRUE(isActive(rig.voice(0)));
+              EXPECT_NEAR(bentSemitones(rig.voice(0)), releasing, 0.01) << "the released note keeps its pitch";
               rig.play(rpn(16, 6, 0));
               EXPECT_FALSE(rig.processor.mpe.getSettings().isOn());
           } },
