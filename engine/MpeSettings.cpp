@@ -17,8 +17,7 @@ int roomBeside(int otherMembers) noexcept
 
 bool MpeSettings::operator==(const MpeSettings& other) const noexcept
 {
-    return lowerMembers == other.lowerMembers && upperMembers == other.upperMembers &&
-           masterRange == other.masterRange && lowerNoteRange == other.lowerNoteRange &&
+    return sameZonesAs(other) && masterRange == other.masterRange && lowerNoteRange == other.lowerNoteRange &&
            upperNoteRange == other.upperNoteRange;
 }
 
@@ -62,6 +61,7 @@ bool MpeSettings::configure(int channel, int members) noexcept
     zone = members;
     other = std::min(other, roomBeside(members));
     (channel == lowerMaster ? lowerNoteRange : upperNoteRange) = defaultNoteRange;
+    masterRange = defaultMasterRange;
     return true;
 }
 

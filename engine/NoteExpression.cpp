@@ -16,14 +16,6 @@ bool isChannel(int channel) noexcept
 }
 } // namespace
 
-bool NoteExpression::setSettings(const MpeSettings& newSettings) noexcept
-{
-    const bool moved =
-        newSettings.lowerMembers != settings.lowerMembers || newSettings.upperMembers != settings.upperMembers;
-    settings = newSettings;
-    return moved;
-}
-
 int NoteExpression::noteChannel(int channel) const noexcept
 {
     return isChannel(channel) && settings.isMember(channel) ? channel : MpeSettings::sharedChannel;
@@ -73,10 +65,8 @@ void NoteExpression::readRpn(int channel, int number, int value, Use& use) noexc
     }
     else if (entry->parameter == configurationParameter && entry->lsb == 0)
     {
-        const auto before = settings;
-        if (settings.configure(channel, entry->msb) &&
-            (before.lowerMembers != settings.lowerMembers || before.upperMembers != settings.upperMembers))
-            use = Use::layoutChanged;
+        if (settings.configure(channel, entry->msb))
+            use = Use::configured;
     }
 }
 
@@ -115,11 +105,12 @@ float NoteExpression::masterBendExponent(int value) const noexcept
     return bendExponent(value, settings.playedMasterRange());
 }
 
-float NoteExpression::memberBendFactor(int channel) const noexcept
+float NoteExpression::memberBendFactor(int channel, const MpeSettings& zones) const noexcept
 {
     const Channel& member = channels[static_cast<std::size_t>(channel)];
-    const Channel& master = channels[static_cast<std::size_t>(settings.masterOf(channel))];
-    return std::exp(bendExponent(member.bend, settings.noteRangeOf(channel)) + masterBendExponent(master.bend));
+    const Channel& master = channels[static_cast<std::size_t>(zones.masterOf(channel))];
+    return std::exp(bendExponent(member.bend, zones.noteRangeOf(channel)) +
+                    bendExponent(master.bend, zones.playedMasterRange()));
 }
 
 float NoteExpression::noteCutoffTerm(int channel, int note, float sharedPressure, float sharedOffset,

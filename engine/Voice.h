@@ -23,6 +23,7 @@ struct Voice
     float filterEnvAmount = 0.0f;
     float drive = 0.0f;
     float noteCutoff = 0.0f; // the note's own smoothed part of the cutoff exponent (NoteExpression)
+    bool bendHeld = false;   // released before new MPE settings: pitchBendFactor stays as it was
     OscillatorBank bank;
     Oscillator osc2;
     Envelope ampEnvelope;

@@ -299,8 +299,8 @@ const std::vector<ChartRow>& chart()
               EXPECT_NE(still.render(40), pressed.render(40, { juce::MidiMessage::channelPressureChange(1, 127) }));
           } },
         { "Pitch bend", "×", "○, ±2 semitones, 0–24 by RPN 0",
-          "RPN 0 on any channel sets the range in semitones and cents, up to 24 semitones. The filter cutoff follows "
-          "the bend.",
+          "RPN 0 on any channel sets the range in semitones and cents, up to 24 semitones; an MPE configuration "
+          "message (RPN 6 on channel 1 or 16) sets it back to 2. The filter cutoff follows the bend.",
           []
           {
               Rig rig{ { Param::filterFreq, 40.0f }, { Param::filterEnv, 0.0f } };
@@ -318,12 +318,17 @@ const std::vector<ChartRow>& chart()
               rig.play(rpn(1, 0, 40));
               rig.play({ juce::MidiMessage::pitchWheel(1, 16383) });
               EXPECT_NEAR(bentSemitones(rig.voice(0)), 24.0, 0.01) << "no wider than 24 semitones";
+              rig.play(rpn(16, 6, 0));
+              rig.play({ juce::MidiMessage::pitchWheel(1, 16383) });
+              EXPECT_NEAR(bentSemitones(rig.voice(0)), 2.0, 0.01) << "a configuration message";
           } },
         { "MPE zones (RPN 6)", "×", "○, lower and upper zone, 1–15 member channels",
           "RPN 6 on channel 1 (lower zone) or 16 (upper zone) gives the zone its member channels, 0 turns it off; a "
           "count over 15 counts as 15, and a zone shrinks to make room for the other. The editor's background menu "
-          "(MPE) sets the same. In a zone a note is known by its channel and key: the same key on two member channels "
-          "is two voices, and a note-off ends only its own channel's note.",
+          "(MPE) sets the same. The message also sets the bend ranges back to their defaults: ±48 semitones for the "
+          "zone's member channels, ±2 for every other channel. In a zone a note is known by its channel and key: the "
+          "same key on two member channels is two voices, and a note-off ends only its own channel's note. New zones "
+          "release every note; notes in their release keep the pitch they had.",
           []
           {
               Rig rig;
@@ -335,9 +340,21 @@ const std::vector<ChartRow>& chart()
               EXPECT_EQ(rig.voice(1).note, 0);
               EXPECT_TRUE(rig.processor.mpe.getSettings().isOn());
 
+              rig.play(rpn(1, 0, 12));
+              rig.play(rpn(2, 0, 12));
+              rig.play(lowerZone());
+              MpeSettings lowerOnly;
+              lowerOnly.lowerMembers = 15;
+              EXPECT_EQ(rig.processor.mpe.getSettings(), lowerOnly) << "the ranges are back";
+
+              rig.play({ bend(4096, 2), noteOff(60, 2) });
+              const double releasing = bentSemitones(rig.voice(0));
+              EXPECT_NEAR(releasing, 24.0, 0.01);
               rig.play(rpn(16, 6, 100));
               EXPECT_EQ(rig.processor.mpe.getSettings().upperMembers, 15);
               EXPECT_EQ(rig.processor.mpe.getSettings().lowerMembers, 0);
+              ASSERT_TRUE(isActive(rig.voice(0)));
+              EXPECT_NEAR(bentSemitones(rig.voice(0)), releasing, 0.01) << "the released note keeps its pitch";
               rig.play(rpn(16, 6, 0));
               EXPECT_FALSE(rig.processor.mpe.getSettings().isOn());
           } },
