@@ -95,7 +95,7 @@ NuboAudioProcessorEditor::NuboAudioProcessorEditor(NuboAudioProcessor& owner)
       tuningAttachment(owner.apvts, id(Param::tuning), tuningKnob.slider),
       driveAmountAttachment(owner.apvts, id(Param::driveAmount), driveAmountKnob.slider),
       undoMenu(owner.editHistory, editorMenu),
-      tuningMenu(owner.microtuning, owner.editHistory, editorMenu, mainContainer), mpeMenu(owner.mpe),
+      tuningMenu(owner.microtuning, owner.editHistory, editorMenu, mainContainer), mpeMenu(owner.mpe, owner.modelNotifier),
       presetBrowser(presetPanel, *owner.presetManager, owner.apvts, owner.userSettings, mainContainer)
 {
     startTimer(repaintTimerIntervalMs);
