@@ -16,6 +16,7 @@ EditorModel modelOf(NuboAudioProcessor& processor)
              processor.programChange,
              processor.outputHistory,
              processor.restoreNotice,
+             processor.modelNotifier,
              [&processor]
              {
                  const auto* bus = processor.getBus(false, 0);

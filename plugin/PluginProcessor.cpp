@@ -180,12 +180,12 @@ void NuboAudioProcessor::handleMidiEvent(const juce::MidiMessageMetadata& event)
     }
 }
 
-// Channel volume moves the output level parameter, as a host gesture.
+// Channel volume moves the output level parameter, which the engine takes from the next
+// block on; the host hears of it as a gesture from the message thread.
 void NuboAudioProcessor::moveOutputLevel(int controllerValue) noexcept
 {
-    outputLevelParam->beginChangeGesture();
-    outputLevelParam->setValueNotifyingHost(static_cast<float>(controllerValue) / 127.0f);
-    outputLevelParam->endChangeGesture();
+    parameterMoves.move(Param::outputLevel, static_cast<float>(controllerValue) / 127.0f);
+    parametersChanged.store(true);
 }
 
 double NuboAudioProcessor::getTailLengthSeconds() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetManager.h"
+#include "state/ModelNotifier.h"
 #include "state/SettingsFile.h"
 
 #include <atomic>
@@ -13,13 +14,14 @@
 // The switch is kept in Nubo's settings file.
 //
 // The audio thread only notes the request, with one atomic store; the preset manager
-// belongs to the message thread, where a timer loads the last request while the switch
-// is on. An offline renderer calls loadRequestedSound between blocks instead, so the
-// sound changes before the block that follows the event.
-class ProgramChange : private juce::Timer
+// belongs to the message thread, where the notifier's next tick loads the last request
+// while the switch is on. An offline renderer calls loadRequestedSound between blocks
+// instead, so the sound changes before the block that follows the event.
+class ProgramChange : private ModelNotifier::Subscriber
 {
 public:
-    ProgramChange(std::unique_ptr<Service::PresetManager>& manager, const SettingsFile& settings);
+    ProgramChange(std::unique_ptr<Service::PresetManager>& manager, const SettingsFile& settings,
+                  ModelNotifier& notifier);
     ~ProgramChange() override;
 
     // Audio thread.
@@ -44,10 +46,11 @@ public:
 private:
     static constexpr int noRequest = -1;
 
-    void timerCallback() override { loadRequestedSound(); }
+    void takePendingNews() override { loadRequestedSound(); }
 
     std::unique_ptr<Service::PresetManager>& presetManager;
     const SettingsFile& settingsFile;
+    ModelNotifier& modelNotifier;
     std::atomic<bool> on{ false };
     std::atomic<int> requested{ noRequest };
     int bank = 0; // audio thread only

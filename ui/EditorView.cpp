@@ -98,7 +98,7 @@ EditorView::EditorView(EditorModel shown)
     : model(std::move(shown)), presetPanel(model.presets, model.parameters, model.history),
       controlMenu(*this, model.parameters, model.midiLearn, model.history),
       controlEdits(model.parameters, model.history), undoMenu(model.history, editorMenu),
-      tuningMenu(model.tuning, model.history, editorMenu, mainContainer), mpeMenu(model.mpe),
+      tuningMenu(model.tuning, model.history, editorMenu, mainContainer), mpeMenu(model.mpe, model.notifier),
       restoreNotice(model.restoreNotice),
       presetBrowser(presetPanel, model.presets, model.parameters, model.settings, mainContainer)
 {

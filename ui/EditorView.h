@@ -45,6 +45,7 @@ struct EditorModel
     ProgramChange& programChange;
     OutputHistory& output;
     const RestoreNotice& restoreNotice;
+    ModelNotifier& notifier;
     // How many channels the output has now (0 without an output), for the oscilloscope.
     std::function<int()> outputChannels;
 };

@@ -120,14 +120,14 @@ TEST(MidiLearn, FixedControllersCannotBeLearnedAndLearningWaitsForALearnableOne)
     sendController(fixture.processor, 7, 100);
     sendController(fixture.processor, 101, 0);
     sendController(fixture.processor, 123, 0);
-    fixture.midiLearn.dispatchPendingChanges();
+    fixture.processor.modelNotifier.deliverPendingNews();
     EXPECT_EQ(listener.refused, (std::vector<int>{ 7, 101, 123 }));
     EXPECT_EQ(fixture.midiLearn.getLearningParameter(), Param::noise);
     EXPECT_EQ(fixture.midiLearn.getController(Param::noise), ControllerMap::none);
 
     sendController(fixture.processor, 21, 5);
     sendController(fixture.processor, 22, 5); // after the first: not learned
-    fixture.midiLearn.dispatchPendingChanges();
+    fixture.processor.modelNotifier.deliverPendingNews();
     EXPECT_FALSE(fixture.midiLearn.isLearning());
     EXPECT_EQ(fixture.midiLearn.getController(Param::noise), 21);
     EXPECT_GE(listener.changes, 2); // started, then bound
@@ -202,12 +202,12 @@ TEST(MidiLearn, TheHostHearsOfAControllerMoveAsAGestureFromTheMessageThread)
     process(fixture.processor, midi);
     EXPECT_TRUE(listener.values.empty());
 
-    fixture.midiLearn.dispatchPendingChanges();
+    fixture.processor.modelNotifier.deliverPendingNews();
     EXPECT_EQ(listener.values, std::vector<float>{ 1.0f });
     EXPECT_EQ(listener.gestures, (std::vector<bool>{ true, false }));
     EXPECT_EQ(fixture.processor.apvts.getRawParameterValue("envDecay")->load(), 100.0f);
 
-    fixture.midiLearn.dispatchPendingChanges();
+    fixture.processor.modelNotifier.deliverPendingNews();
     EXPECT_EQ(listener.values.size(), 1u) << "nothing moved since";
     parameter.removeListener(&listener);
 }
@@ -250,11 +250,11 @@ TEST(MidiLearnState, AStateRestoredOnAnotherThreadIsToldOnTheMessageThread)
     restoreElsewhere();
     EXPECT_EQ(reopened.midiLearn.getBindings(), original.midiLearn.getBindings());
     EXPECT_EQ(listener.changes, 0);
-    reopened.midiLearn.dispatchPendingChanges();
+    reopened.processor.modelNotifier.deliverPendingNews();
     EXPECT_EQ(listener.changes, 1);
 
     restoreElsewhere();
-    reopened.midiLearn.dispatchPendingChanges();
+    reopened.processor.modelNotifier.deliverPendingNews();
     EXPECT_EQ(listener.changes, 1) << "the same mappings again are no change";
     reopened.midiLearn.removeListener(&listener);
 }
