@@ -189,10 +189,10 @@ void BM_OpenBrowser(benchmark::State& state)
         state,
         [&]
         {
-            editor->presetBrowser.open();
+            editor->view.presetBrowser.open();
             editor->getPeer()->performAnyPendingRepaintsNow();
         },
-        [&] { editor->presetBrowser.close(); });
+        [&] { editor->view.presetBrowser.close(); });
 }
 BENCHMARK(BM_OpenBrowser)->Apply(withUserPresets);
 

@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr int channelCount = 16;
 constexpr int maxCents = 99;
 constexpr int rangeBits = 14; // up to 16383 cents
 constexpr int memberBits = 4;
@@ -12,14 +11,13 @@ constexpr int memberBits = 4;
 // A zone shrinks to leave the other zone's master and members their channels.
 int roomBeside(int otherMembers) noexcept
 {
-    return otherMembers > 0 ? std::max(0, channelCount - 2 - otherMembers) : MpeSettings::maxMembers;
+    return otherMembers > 0 ? std::max(0, MpeSettings::channelCount - 2 - otherMembers) : MpeSettings::maxMembers;
 }
 } // namespace
 
 bool MpeSettings::operator==(const MpeSettings& other) const noexcept
 {
-    return lowerMembers == other.lowerMembers && upperMembers == other.upperMembers &&
-           masterRange == other.masterRange && lowerNoteRange == other.lowerNoteRange &&
+    return sameZonesAs(other) && masterRange == other.masterRange && lowerNoteRange == other.lowerNoteRange &&
            upperNoteRange == other.upperNoteRange;
 }
 
@@ -63,6 +61,7 @@ bool MpeSettings::configure(int channel, int members) noexcept
     zone = members;
     other = std::min(other, roomBeside(members));
     (channel == lowerMaster ? lowerNoteRange : upperNoteRange) = defaultNoteRange;
+    masterRange = defaultMasterRange;
     return true;
 }
 

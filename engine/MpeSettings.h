@@ -11,6 +11,9 @@
 // its members are the n channels below it. Channels are indices 0 to 15 throughout.
 struct MpeSettings
 {
+    static constexpr int channelCount = 16;
+    // The channel of a note known by its key alone, not by a member channel: none of the 16.
+    static constexpr int sharedChannel = channelCount;
     static constexpr int maxMembers = 15;
     static constexpr int lowerMaster = 0;
     static constexpr int upperMaster = 15;
@@ -29,6 +32,10 @@ struct MpeSettings
     bool operator!=(const MpeSettings& other) const noexcept { return !(*this == other); }
 
     bool isOn() const noexcept { return lowerMembers > 0 || upperMembers > 0; }
+    bool sameZonesAs(const MpeSettings& other) const noexcept
+    {
+        return lowerMembers == other.lowerMembers && upperMembers == other.upperMembers;
+    }
     bool isDefault() const noexcept { return *this == MpeSettings{}; }
     // Zones within their channels, not overlapping, and ranges within their limits.
     bool isValid() const noexcept;
@@ -41,8 +48,9 @@ struct MpeSettings
     int playedMasterRange() const noexcept;
 
     // A configuration message on a master channel: its zone takes `members` channels
-    // (over 15 counts as 15, 0 turns the zone off) and its per-note range returns to its
-    // default; a zone it overlaps shrinks to make room. False on any other channel.
+    // (over 15 counts as 15, 0 turns the zone off), and its per-note range and the master
+    // range return to their defaults; a zone it overlaps shrinks to make room. False on
+    // any other channel.
     bool configure(int channel, int members) noexcept;
 
     // A bend range received on a channel (semitones and cents): on a member channel the

@@ -12,21 +12,13 @@ constexpr int sharedBendRange = 200;
 
 bool isChannel(int channel) noexcept
 {
-    return channel >= 0 && channel < NoteExpression::channelCount;
+    return channel >= 0 && channel < MpeSettings::channelCount;
 }
 } // namespace
 
-bool NoteExpression::setSettings(const MpeSettings& newSettings) noexcept
-{
-    const bool moved =
-        newSettings.lowerMembers != settings.lowerMembers || newSettings.upperMembers != settings.upperMembers;
-    settings = newSettings;
-    return moved;
-}
-
 int NoteExpression::noteChannel(int channel) const noexcept
 {
-    return isChannel(channel) && settings.isMember(channel) ? channel : sharedChannel;
+    return isChannel(channel) && settings.isMember(channel) ? channel : MpeSettings::sharedChannel;
 }
 
 bool NoteExpression::pitchBend(int channel, int value) noexcept
@@ -73,10 +65,8 @@ void NoteExpression::readRpn(int channel, int number, int value, Use& use) noexc
     }
     else if (entry->parameter == configurationParameter && entry->lsb == 0)
     {
-        const auto before = settings;
-        if (settings.configure(channel, entry->msb) &&
-            (before.lowerMembers != settings.lowerMembers || before.upperMembers != settings.upperMembers))
-            use = Use::layoutChanged;
+        if (settings.configure(channel, entry->msb))
+            use = Use::configured;
     }
 }
 
@@ -115,18 +105,19 @@ float NoteExpression::masterBendExponent(int value) const noexcept
     return bendExponent(value, settings.playedMasterRange());
 }
 
-float NoteExpression::memberBendFactor(int channel) const noexcept
+float NoteExpression::memberBendFactor(int channel, const MpeSettings& zones) const noexcept
 {
     const Channel& member = channels[static_cast<std::size_t>(channel)];
-    const Channel& master = channels[static_cast<std::size_t>(settings.masterOf(channel))];
-    return std::exp(bendExponent(member.bend, settings.noteRangeOf(channel)) + masterBendExponent(master.bend));
+    const Channel& master = channels[static_cast<std::size_t>(zones.masterOf(channel))];
+    return std::exp(bendExponent(member.bend, zones.noteRangeOf(channel)) +
+                    bendExponent(master.bend, zones.playedMasterRange()));
 }
 
 float NoteExpression::noteCutoffTerm(int channel, int note, float sharedPressure, float sharedOffset,
                                      float lfo) const noexcept
 {
     const float key = note > 0 && note < 128 ? keyPressures[static_cast<std::size_t>(note)] : 0.0f;
-    if (channel == sharedChannel)
+    if (channel == MpeSettings::sharedChannel)
         return (std::max(sharedPressure, key) - sharedPressure) * lfo;
 
     // The member's and its master's offsets add up, within the range either reaches alone.

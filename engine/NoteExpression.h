@@ -16,20 +16,16 @@
 class NoteExpression
 {
 public:
-    static constexpr int sharedChannel = 16;
-    static constexpr int channelCount = 16;
-
     // What a controller message was to the engine.
     enum class Use
     {
-        everyNote,    // acts as it does on any channel
-        ownNotes,     // a member channel's 74 or 75: its notes only
-        layoutChanged // a configuration message moved the zones
+        everyNote, // acts as it does on any channel
+        ownNotes,  // a member channel's 74 or 75: its notes only
+        configured // a configuration message: the zones may have moved, the ranges are the defaults
     };
 
     const MpeSettings& getSettings() const noexcept { return settings; }
-    // True when the zones moved (the engine then lets go of its notes).
-    bool setSettings(const MpeSettings& newSettings) noexcept;
+    void setSettings(const MpeSettings& newSettings) noexcept { settings = newSettings; }
 
     int noteChannel(int channel) const noexcept;
 
@@ -53,8 +49,10 @@ public:
 
     // Notes have terms of their own: MPE is on or key pressure has been received.
     bool hasNoteTerms() const noexcept { return settings.isOn() || keyPressureReceived; }
-    // The period multiplier of a note on a member channel: its channel's bend plus its master's.
-    float memberBendFactor(int channel) const noexcept;
+    // The period multiplier of a note on a member channel: its channel's bend plus its master's,
+    // over the ranges of the given settings or the current ones.
+    float memberBendFactor(int channel, const MpeSettings& zones) const noexcept;
+    float memberBendFactor(int channel) const noexcept { return memberBendFactor(channel, settings); }
     // A note's own part of the cutoff exponent beyond the shared one, at an LFO value.
     float noteCutoffTerm(int channel, int note, float sharedPressure, float sharedOffset, float lfo) const noexcept;
 
@@ -73,7 +71,7 @@ private:
 
     MpeSettings settings;
     RpnReader rpn;
-    std::array<Channel, channelCount> channels{};
+    std::array<Channel, MpeSettings::channelCount> channels{};
     std::array<float, 128> keyPressures{};
     bool keyPressureReceived = false;
 };

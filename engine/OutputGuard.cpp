@@ -8,7 +8,7 @@ void guardOutput(float* samples, int numSamples) noexcept
 {
     int runaway = 0;
     for (int i = 0; i < numSamples; ++i)
-        runaway |= std::abs(samples[i]) <= 2.0f ? 0 : 1; // NaN too
+        runaway |= std::abs(samples[i]) <= outputGuardRunaway ? 0 : 1; // NaN too
 
     if (runaway != 0)
     {

@@ -301,6 +301,7 @@ void SynthEngine::moveMonoVoice(int note, int velocity, int channel) noexcept
 void SynthEngine::takeNoteExpression(Voice& voice, int channel) noexcept
 {
     voice.channel = channel;
+    voice.bendHeld = false;
     voice.noteCutoff = expression.hasNoteTerms() ? noteCutoffTarget(voice, lfoValue(lfoShape, lfoPhase)) : 0.0f;
 }
 
@@ -357,10 +358,11 @@ void SynthEngine::fallBackToHeldNote() noexcept
 void SynthEngine::controller(int number, int value, int channel) noexcept
 {
     value = std::clamp(value, 0, 127);
+    const MpeSettings former = expression.getSettings();
     switch (expression.controller(channel, number, value))
     {
         case NoteExpression::Use::ownNotes: return;
-        case NoteExpression::Use::layoutChanged: releaseAllNotes(); break;
+        case NoteExpression::Use::configured: followNewMpeSettings(former); break;
         case NoteExpression::Use::everyNote: break;
     }
 
@@ -418,7 +420,29 @@ void SynthEngine::keyPressure(int note, int value) noexcept
 
 void SynthEngine::setMpeSettings(const MpeSettings& settings) noexcept
 {
-    if (expression.setSettings(settings))
+    const MpeSettings former = expression.getSettings();
+    expression.setSettings(settings);
+    followNewMpeSettings(former);
+}
+
+// Notes on member channels that the new settings end, and those already in their release,
+// keep the bend they had: their channel's bends and ranges now belong to other notes.
+void SynthEngine::followNewMpeSettings(const MpeSettings& former) noexcept
+{
+    const MpeSettings& settings = expression.getSettings();
+    if (settings == former)
+        return;
+
+    const bool zonesMoved = !settings.sameZonesAs(former);
+    for (auto& voice : voices)
+    {
+        if (voice.channel != MpeSettings::sharedChannel && !voice.bendHeld && (zonesMoved || voice.note == 0))
+        {
+            voice.pitchBendFactor = expression.memberBendFactor(voice.channel, former);
+            voice.bendHeld = true;
+        }
+    }
+    if (zonesMoved)
         releaseAllNotes();
 }
 
@@ -430,7 +454,7 @@ void SynthEngine::releaseAllNotes() noexcept
         if (voice.note != 0)
             releaseVoice(voice);
         voice.note = 0;
-        voice.channel = NoteExpression::sharedChannel;
+        voice.channel = MpeSettings::sharedChannel;
         if (!expression.hasNoteTerms())
             voice.noteCutoff = 0.0f;
     }
@@ -653,9 +677,10 @@ std::uint32_t SynthEngine::startRenderCall() noexcept
         if (!isActive(voice))
             continue;
         sounding |= 1u << i;
-        voice.pitchBendFactor = voice.channel == NoteExpression::sharedChannel
-                                    ? pitchBendFactor
-                                    : expression.memberBendFactor(voice.channel);
+        if (!voice.bendHeld)
+            voice.pitchBendFactor = voice.channel == MpeSettings::sharedChannel
+                                        ? pitchBendFactor
+                                        : expression.memberBendFactor(voice.channel);
         retune(voice);
         voice.glideCoef = glideCoef;
         voice.resonance = resonanceBase * resonanceCCFactor;

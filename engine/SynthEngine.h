@@ -2,6 +2,7 @@
 
 #include "engine/KeyboardTuning.h"
 #include "engine/LadderLanes.h"
+#include "engine/NoteExpression.h"
 #include "engine/Voice.h"
 #include "parameters/ParameterTable.h"
 
@@ -30,7 +31,8 @@ public:
     void pitchBend(int value, int channel = 0) noexcept;
     void keyPressure(int note, int value) noexcept;
 
-    // New zones let go of every note (a note's channel may change its meaning).
+    // New zones let go of every note (a note's channel may change its meaning); notes they
+    // release, and notes already in their release, keep the bend they had.
     void setMpeSettings(const MpeSettings& settings) noexcept;
 
     // Resets voices and controller state; the output gain snaps to outputGainValue.
@@ -120,6 +122,7 @@ private:
     void moveMonoVoice(int note, int velocity, int channel) noexcept;
     void takeNoteExpression(Voice& voice, int channel) noexcept;
     float noteCutoffTarget(const Voice& voice, float lfo) const noexcept;
+    void followNewMpeSettings(const MpeSettings& former) noexcept;
     void releaseAllNotes() noexcept;
     void rephaseOsc2(Voice& voice) noexcept;
     void allNotesOff() noexcept;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Envelope.h"
-#include "engine/NoteExpression.h"
+#include "engine/MpeSettings.h"
 #include "engine/OscillatorBank.h"
 
 // One of the engine's eight voices. note: 0 free, -1 released while the sustain pedal
@@ -11,7 +11,7 @@
 struct Voice
 {
     int note = 0;
-    int channel = NoteExpression::sharedChannel;
+    int channel = MpeSettings::sharedChannel;
     float period = 0.0f; // before pitch bend and vibrato; glides towards targetPeriod
     float panLeft = 0.707f;
     float panRight = 0.707f;
@@ -23,6 +23,7 @@ struct Voice
     float filterEnvAmount = 0.0f;
     float drive = 0.0f;
     float noteCutoff = 0.0f; // the note's own smoothed part of the cutoff exponent (NoteExpression)
+    bool bendHeld = false;   // released before new MPE settings: pitchBendFactor stays as it was
     OscillatorBank bank;
     Oscillator osc2;
     Envelope ampEnvelope;

@@ -40,6 +40,7 @@ NuboAudioProcessor::NuboAudioProcessor()
     appendFactoryPresets(factoryPresets);
     presetManager = std::make_unique<Service::PresetManager>(apvts, factoryPresets);
     programChange.followSettings();
+    programChange.onSoundLoaded = [this] { editHistory.markReplaced(); };
 
     apvts.state.addListener(this);
 }
@@ -179,12 +180,12 @@ void NuboAudioProcessor::handleMidiEvent(const juce::MidiMessageMetadata& event)
     }
 }
 
-// Channel volume moves the output level parameter, as a host gesture.
+// Channel volume moves the output level parameter, which the engine takes from the next
+// block on; the host hears of it as a gesture from the message thread.
 void NuboAudioProcessor::moveOutputLevel(int controllerValue) noexcept
 {
-    outputLevelParam->beginChangeGesture();
-    outputLevelParam->setValueNotifyingHost(static_cast<float>(controllerValue) / 127.0f);
-    outputLevelParam->endChangeGesture();
+    parameterMoves.move(Param::outputLevel, static_cast<float>(controllerValue) / 127.0f);
+    parametersChanged.store(true);
 }
 
 double NuboAudioProcessor::getTailLengthSeconds() const
@@ -265,8 +266,11 @@ void NuboAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= 0)
         return;
-    if (auto state = StateBlock::read(data, static_cast<size_t>(sizeInBytes), apvts.state.getType()))
+    const auto size = static_cast<size_t>(sizeInBytes);
+    if (auto state = StateBlock::read(data, size, apvts.state.getType()))
         applyState(*state);
+    else
+        restoreNotice.refused(StateBlock::describeRefusal(size));
 }
 
 // A usable state replaces every parameter and every state part (a part the state lacks
@@ -282,6 +286,7 @@ void NuboAudioProcessor::applyState(const StateBlock::Contents& state)
         knownTags.push_back(part->getStateTag());
     }
     unknownStateParts.keep(state.partsOtherThan(knownTags));
+    editHistory.markReplaced();
 }
 
 bool NuboAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -301,6 +306,7 @@ void NuboAudioProcessor::valueTreePropertyChanged(juce::ValueTree&, const juce::
 void NuboAudioProcessor::valueTreeRedirected(juce::ValueTree&)
 {
     unknownStateParts.forget();
+    restoreNotice.clear();
     parametersChanged.store(true);
     resetRequested.store(true);
 }

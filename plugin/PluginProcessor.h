@@ -2,17 +2,20 @@
 
 #include "engine/SynthEngine.h"
 #include "parameters/ParameterLayout.h"
-#include "state/EditHistory.h"
-#include "state/Microtuning.h"
-#include "state/MidiLearn.h"
-#include "state/MpeConfiguration.h"
-#include "state/OutputHistory.h"
-#include "state/ProgramChange.h"
-#include "state/SettingsFile.h"
-#include "state/UnknownStateParts.h"
 #include "presets/Preset.h"
 #include "presets/PresetManager.h"
 #include "presets/StateBlock.h"
+#include "state/EditHistory.h"
+#include "state/Microtuning.h"
+#include "state/MidiLearn.h"
+#include "state/ModelNotifier.h"
+#include "state/MpeConfiguration.h"
+#include "state/OutputHistory.h"
+#include "state/ParameterMoves.h"
+#include "state/ProgramChange.h"
+#include "state/RestoreNotice.h"
+#include "state/SettingsFile.h"
+#include "state/UnknownStateParts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -56,17 +59,22 @@ public:
     const std::vector<StatePart*>& getStateParts() const { return stateParts; }
 
     juce::AudioProcessorValueTreeState apvts;
+    // Carries news from the audio thread to the message thread; the members that
+    // subscribe to it come after it.
+    ModelNotifier modelNotifier;
     OutputHistory outputHistory;
     std::atomic<bool> parametersChanged{ false };
     std::atomic<bool> resetRequested{ false };
     std::vector<Preset> factoryPresets;
     std::unique_ptr<Service::PresetManager> presetManager;
     SynthEngine engine;
-    MidiLearn midiLearn{ apvts };
+    ParameterMoves parameterMoves{ apvts, modelNotifier };
+    MidiLearn midiLearn{ parameterMoves, modelNotifier };
     Microtuning microtuning;
     MpeConfiguration mpe;
     SettingsFile userSettings;
-    ProgramChange programChange{ presetManager, userSettings };
+    ProgramChange programChange{ presetManager, userSettings, modelNotifier };
+    RestoreNotice restoreNotice;
     // The editor's undo history; its steps refer to the members above, so it goes first.
     EditHistory editHistory;
 

@@ -1,8 +1,8 @@
 #include "presets/PresetDocument.h"
 
 #include "parameters/NumberText.h"
-#include "parameters/ParameterTable.h"
 #include "presets/PlainXml.h"
+#include "presets/PresetProperties.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,11 +12,6 @@
 
 namespace
 {
-// The names the parameter tree gives its entries.
-const juce::Identifier entryType{ "PARAM" };
-const juce::Identifier idProperty{ "id" };
-const juce::Identifier valueProperty{ "value" };
-
 // Surrogate code points are not characters. The framework's check lets them through, and
 // a UTF-16 file can hold one unpaired; saved again, it would become a reference that no
 // reader takes, so a document holding one is refused.
@@ -67,17 +62,23 @@ double usableValue(const juce::var& value, const Param::Spec& spec)
 // stays, so a state saved after a factory load saves again byte for byte.
 void repairValue(juce::ValueTree& entry, const Param::Spec& spec)
 {
-    const auto& value = entry[valueProperty];
+    const auto& value = entry[PresetEntry::value];
     const double usable = usableValue(value, spec);
     if (!value.isString() || value.toString() != PresetDocument::factoryValueText(static_cast<float>(usable)))
-        entry.setProperty(valueProperty, usable, nullptr);
+        entry.setProperty(PresetEntry::value, usable, nullptr);
+}
+
+// An entry of a repaired tree holds a number, or the two-decimal text of a factory load.
+double numberOf(const juce::var& value)
+{
+    return value.isString() ? parseNumber(value.toString()).value_or(0.0) : static_cast<double>(value);
 }
 
 void appendEntry(juce::ValueTree& tree, const Param::Spec& spec)
 {
-    juce::ValueTree entry(entryType);
-    entry.setProperty(idProperty, juce::String(spec.id), nullptr);
-    entry.setProperty(valueProperty, spec.defaultValue, nullptr);
+    juce::ValueTree entry(PresetEntry::tag);
+    entry.setProperty(PresetEntry::id, juce::String(spec.id), nullptr);
+    entry.setProperty(PresetEntry::value, spec.defaultValue, nullptr);
     tree.appendChild(entry, nullptr);
 }
 } // namespace
@@ -138,7 +139,7 @@ juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Ide
     std::array<bool, Param::count> present{};
     for (auto entry : tree)
     {
-        const int index = Param::indexOf(entry[idProperty].toString().toRawUTF8());
+        const int index = Param::indexOf(entry[PresetEntry::id].toString().toRawUTF8());
         if (index < 0)
             continue;
         present[static_cast<size_t>(index)] = true;
@@ -149,5 +150,16 @@ juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Ide
         if (!present[i])
             appendEntry(tree, Param::table[i]);
     return tree;
+}
+
+Param::Values valuesOf(const juce::ValueTree& tree)
+{
+    Param::Values values{};
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const auto entry = tree.getChildWithProperty(PresetEntry::id, juce::String(Param::table[i].id));
+        values[i] = static_cast<float>(numberOf(entry[PresetEntry::value]));
+    }
+    return values;
 }
 } // namespace PresetDocument

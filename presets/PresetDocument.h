@@ -1,5 +1,7 @@
 #pragma once
 
+#include "parameters/ParameterTable.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
@@ -46,4 +48,8 @@ juce::String factoryValueText(float value);
 // came as. Returns an invalid tree when the element's tag is not `treeType` or when an
 // element names a property twice (the tree would read one and save the other).
 juce::ValueTree toParameterTree(const juce::XmlElement& element, const juce::Identifier& treeType);
+
+// The values the parameters take from a tree that toParameterTree made, in the table's
+// order (a choice's index).
+Param::Values valuesOf(const juce::ValueTree& tree);
 } // namespace PresetDocument

@@ -1,6 +1,6 @@
 #include "presets/PresetFolders.h"
 
-#include "presets/UserFiles.h"
+#include "presets/DocumentFiles.h"
 
 #include <algorithm>
 #include <set>
@@ -77,8 +77,9 @@ std::vector<juce::File> PresetFolders::saveTargets(const juce::String& name) con
     return { fileIn(shared, name), mine };
 }
 
+// The name is taken literally: getChildFile would read a leading "~" as the home folder.
 juce::File PresetFolders::fileIn(const juce::File& folder, const juce::String& name)
 {
-    const auto file = folder.getChildFile(name + "." + fileExtension);
+    const juce::File file(folder.getFullPathName() + juce::File::getSeparatorString() + name + "." + fileExtension);
     return file.getParentDirectory() == folder ? file : juce::File();
 }

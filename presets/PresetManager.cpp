@@ -2,18 +2,11 @@
 
 #include "parameters/NumberText.h"
 #include "parameters/ParameterLayout.h"
+#include "presets/DocumentFiles.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
-#include "presets/UserFiles.h"
 
 #include <algorithm>
-
-namespace
-{
-const juce::String parameterEntryTag{ "PARAM" };
-const juce::String idAttribute{ "id" };
-const juce::String valueAttribute{ "value" };
-} // namespace
 
 namespace Service
 {
@@ -79,11 +72,11 @@ void PresetManager::applyBuiltInValues(juce::XmlElement& document, const juce::S
 
     for (auto* entry : document.getChildIterator())
     {
-        if (!PresetDocument::hasTag(*entry, parameterEntryTag))
+        if (!PresetDocument::hasTag(*entry, PresetEntry::tag.toString()))
             continue;
-        const auto index = parameterIndex.find(entry->getStringAttribute(idAttribute));
+        const auto index = parameterIndex.find(entry->getStringAttribute(PresetEntry::id));
         if (index != parameterIndex.end())
-            entry->setAttribute(valueAttribute,
+            entry->setAttribute(PresetEntry::value,
                                 PresetDocument::factoryValueText(values[static_cast<size_t>(index->second)]));
     }
 }

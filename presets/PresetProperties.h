@@ -12,6 +12,14 @@ inline const juce::String presetParamsDidChange{ "presetParamsDidChange" };
 inline const juce::String version{ "version" };
 } // namespace PresetProperty
 
+// Names of the parameter tree's entries, one per parameter: <PARAM id="filterFreq" value="42.0"/>.
+namespace PresetEntry
+{
+inline const juce::Identifier tag{ "PARAM" };
+inline const juce::Identifier id{ "id" };
+inline const juce::Identifier value{ "value" };
+} // namespace PresetEntry
+
 // Values of "presetType": the kind of preset a load or save wrote into the tree.
 namespace PresetType
 {

@@ -1,6 +1,5 @@
 #include "presets/SoundLibrary.h"
 
-#include "parameters/NumberText.h"
 #include "presets/LibraryDocuments.h"
 #include "presets/PresetDocument.h"
 #include "presets/PresetProperties.h"
@@ -10,9 +9,8 @@
 
 namespace
 {
-// Plain characters, so that the library can be read from any static initialiser.
 constexpr const char* author = "Ostrel";
-constexpr const char* parameterEntryTag = "PARAM";
+constexpr const char* parametersTag = "Parameters";
 constexpr const char* authorAttribute = "author";
 constexpr const char* descriptionAttribute = "description";
 
@@ -52,48 +50,22 @@ int categoryRank(const juce::String& category)
     return rank >= 0 ? rank : SoundLibrary::categories().size();
 }
 
-// Reads one entry's value: a number within the parameter's range, or nothing.
-std::optional<float> entryValue(const juce::XmlElement& entry, const Param::Spec& spec)
-{
-    const auto value = parseNumber(entry.getStringAttribute("value"));
-    if (!value || *value < spec.start || *value > spec.end)
-        return std::nullopt;
-    return static_cast<float>(*value);
-}
-
-// A document whose name differs from its file name, or that does not give every
-// parameter exactly one value in its range, is no sound of the library.
+// The preset reader reads a library document as it reads a user's preset file; the
+// library's test holds the files to stricter rules (named as their file, every parameter
+// given once and within its range). A document that is no parameter tree is no sound.
 std::optional<LibrarySound> readSound(const LibraryDocuments::Document& document)
 {
-    const juce::String path(document.path);
-    const auto fileName = path.fromLastOccurrenceOf("/", false, false).upToLastOccurrenceOf(".", false, false);
-    const auto element =
-        PresetDocument::parse(juce::String::fromUTF8(reinterpret_cast<const char*>(document.bytes), document.size));
-    if (element == nullptr || !PresetDocument::hasTag(*element, "Parameters"))
+    const auto tree = PresetDocument::readPresetFile(document.bytes, static_cast<size_t>(document.size),
+                                                     juce::Identifier(parametersTag));
+    if (!tree.isValid())
         return std::nullopt;
 
     LibrarySound sound;
-    sound.name = element->getStringAttribute(PresetProperty::presetName);
-    sound.category = path.upToFirstOccurrenceOf("/", false, false);
-    sound.author = element->getStringAttribute(authorAttribute);
-    sound.description = element->getStringAttribute(descriptionAttribute);
-    if (sound.name != fileName)
-        return std::nullopt;
-
-    std::array<bool, Param::count> given{};
-    for (const auto* entry : element->getChildWithTagNameIterator(parameterEntryTag))
-    {
-        const int index = Param::indexOf(entry->getStringAttribute("id").toRawUTF8());
-        if (index < 0 || given[static_cast<size_t>(index)])
-            return std::nullopt;
-        const auto value = entryValue(*entry, Param::table[static_cast<size_t>(index)]);
-        if (!value)
-            return std::nullopt;
-        given[static_cast<size_t>(index)] = true;
-        sound.values[static_cast<size_t>(index)] = *value;
-    }
-    if (!std::all_of(given.begin(), given.end(), [](bool g) { return g; }))
-        return std::nullopt;
+    sound.name = tree[PresetProperty::presetName].toString();
+    sound.category = juce::String(document.path).upToFirstOccurrenceOf("/", false, false);
+    sound.author = tree[authorAttribute].toString();
+    sound.description = tree[descriptionAttribute].toString();
+    sound.values = PresetDocument::valuesOf(tree);
     return sound;
 }
 

@@ -90,6 +90,11 @@ std::optional<Contents> read(const void* data, size_t size, const juce::Identifi
     return contents;
 }
 
+juce::String describeRefusal(size_t size)
+{
+    return size > maxBytes ? "too large" : "damaged or beyond limits";
+}
+
 void write(const juce::ValueTree& parameters, std::vector<std::unique_ptr<juce::XmlElement>> parts,
            juce::MemoryBlock& destination)
 {

@@ -42,6 +42,10 @@ struct Contents
 // its children.
 std::optional<Contents> read(const void* data, size_t size, const juce::Identifier& treeType);
 
+// Why read() refused a block, in a few words for the user: "too large", or "damaged or beyond
+// limits" (broken, or past the limits on elements, nesting and names).
+juce::String describeRefusal(size_t size);
+
 // Writes the block of a parameter tree followed by the parts, in their order, into
 // `destination` from its start; its size becomes the block's.
 void write(const juce::ValueTree& parameters, std::vector<std::unique_ptr<juce::XmlElement>> parts,

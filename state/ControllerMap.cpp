@@ -3,6 +3,7 @@
 #include "parameters/NumberText.h"
 
 #include <algorithm>
+#include <iterator>
 
 const juce::Identifier ControllerMap::xmlTag{ "MIDIMAP" };
 
@@ -11,19 +12,27 @@ namespace
 constexpr int highestLearnableController = 119;
 constexpr int highestControllerValue = 127;
 constexpr int fixedControllers[] = { 1, 7, 64, 71, 74, 75 };
+// Data entry (6, 38) and the choice of an NRPN (98, 99) or an RPN (100, 101): they carry
+// the bend ranges and the MPE zones. Earlier versions let them be learned.
+constexpr int parameterNumberControllers[] = { 6, 38, 98, 99, 100, 101 };
 
 const juce::Identifier bindingTag{ "MAP" };
 const juce::Identifier parameterAttribute{ "id" };
 const juce::Identifier controllerAttribute{ "cc" };
 
+template <std::size_t size> bool isAmong(const int (&controllers)[size], int controller) noexcept
+{
+    return std::find(std::begin(controllers), std::end(controllers), controller) != std::end(controllers);
+}
+
+// A known parameter and a controller from 0 to 119, learnable or not.
 std::optional<ControllerMap::Binding> readBinding(const juce::XmlElement& element)
 {
     if (!element.hasTagName(bindingTag.toString()))
         return std::nullopt;
     const int parameter = Param::indexOf(element.getStringAttribute(parameterAttribute).toRawUTF8());
     const auto controller = parseInteger(element.getStringAttribute(controllerAttribute));
-    if (parameter < 0 || !controller || *controller < 0 || *controller > highestLearnableController ||
-        !ControllerMap::isLearnable(static_cast<int>(*controller)))
+    if (parameter < 0 || !controller || *controller < 0 || *controller > highestLearnableController)
         return std::nullopt;
     return ControllerMap::Binding{ static_cast<Param::Index>(parameter), static_cast<int>(*controller) };
 }
@@ -36,9 +45,8 @@ ControllerMap::ControllerMap()
 
 bool ControllerMap::isLearnable(int controller) noexcept
 {
-    return controller >= 0 && controller <= highestLearnableController &&
-           std::find(std::begin(fixedControllers), std::end(fixedControllers), controller) ==
-               std::end(fixedControllers);
+    return controller >= 0 && controller <= highestLearnableController && !isAmong(fixedControllers, controller) &&
+           !isAmong(parameterNumberControllers, controller);
 }
 
 float ControllerMap::normalisedValue(Param::Index parameter, int controllerValue) noexcept
@@ -122,7 +130,10 @@ std::optional<std::vector<ControllerMap::Binding>> ControllerMap::readXml(const 
     for (const auto* child : element.getChildIterator())
     {
         const auto binding = readBinding(*child);
-        if (!binding || std::exchange(bound[static_cast<size_t>(binding->parameter)], true))
+        if (binding && isAmong(parameterNumberControllers, binding->controller))
+            continue;
+        if (!binding || !isLearnable(binding->controller) ||
+            std::exchange(bound[static_cast<size_t>(binding->parameter)], true))
             return std::nullopt;
         bindings.push_back(*binding);
     }

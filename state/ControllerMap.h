@@ -33,7 +33,8 @@ public:
     ControllerMap();
 
     // The continuous controllers 0 to 119, except those the instrument answers itself:
-    // modulation (1), volume (7), sustain (64), resonance (71) and cutoff (74, 75).
+    // modulation (1), volume (7), sustain (64), resonance (71) and cutoff (74, 75), and
+    // those of RPNs and NRPNs (6, 38, 98 to 101).
     static bool isLearnable(int controller) noexcept;
 
     // The normalised value a controller value (0 to 127) gives a parameter: value / 127
@@ -56,7 +57,8 @@ public:
     static const juce::Identifier xmlTag;
     std::unique_ptr<juce::XmlElement> createXml() const;
     // The bindings an element describes, or nothing when any entry is unusable (unknown
-    // parameter, a controller that can't be learned, a parameter bound twice).
+    // parameter, a controller that can't be learned, a parameter bound twice). An entry on
+    // a controller of RPNs and NRPNs, which earlier versions could learn, is left out alone.
     static std::optional<std::vector<Binding>> readXml(const juce::XmlElement& element);
     // Replaces the bindings with those a saved element describes: none for no element or
     // an unusable one.

@@ -4,6 +4,7 @@ void EditHistory::add(std::unique_ptr<Step> step)
 {
     if (step == nullptr)
         return;
+    forgetIfReplaced();
     if (!canRedo() && canUndo() && steps.back()->absorb(*step))
         return;
 
@@ -26,12 +27,22 @@ juce::String EditHistory::getRedoName() const
 
 void EditHistory::undo()
 {
+    forgetIfReplaced();
     if (canUndo())
         steps[--done]->undo();
 }
 
 void EditHistory::redo()
 {
+    forgetIfReplaced();
     if (canRedo())
         steps[done++]->redo();
+}
+
+void EditHistory::forgetIfReplaced()
+{
+    if (!replaced.exchange(false))
+        return;
+    steps.clear();
+    done = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -9,7 +10,7 @@
 // step holds exactly what it changed and puts it back (undo) or makes it again (redo);
 // the editor's controls and menus record the steps where they make a change. Changes
 // from the host, from MIDI and from learned controllers are never steps. Message thread
-// only; the audio thread never sees it. Not saved with the state.
+// only (but for markReplaced); the audio thread never sees it. Not saved with the state.
 class EditHistory
 {
 public:
@@ -37,8 +38,8 @@ public:
     // the newest one absorbs adds nothing.
     void add(std::unique_ptr<Step> step);
 
-    bool canUndo() const noexcept { return done > 0; }
-    bool canRedo() const noexcept { return done < steps.size(); }
+    bool canUndo() const noexcept { return !isReplaced() && done > 0; }
+    bool canRedo() const noexcept { return !isReplaced() && done < steps.size(); }
     // Empty when there is nothing to undo (redo).
     juce::String getUndoName() const;
     juce::String getRedoName() const;
@@ -47,7 +48,16 @@ public:
     void undo();
     void redo();
 
+    // The project was replaced (a host's restore, a program change): no step may reach
+    // back across it. Any thread; from then on nothing can be undone or redone, and the
+    // message thread drops the steps at its next change of the history.
+    void markReplaced() noexcept { replaced.store(true); }
+
 private:
+    bool isReplaced() const noexcept { return replaced.load(); }
+    void forgetIfReplaced();
+
+    std::atomic<bool> replaced{ false };
     std::deque<std::unique_ptr<Step>> steps;
     size_t done = 0; // steps[0, done) are made and can be undone; the rest can be redone
 

@@ -5,12 +5,9 @@
 
 namespace
 {
-const juce::Identifier idProperty{ "id" };
-const juce::Identifier valueProperty{ "value" };
-
 juce::var valueOf(const juce::ValueTree& tree, const juce::String& id)
 {
-    return tree.getChildWithProperty(idProperty, id)[valueProperty];
+    return tree.getChildWithProperty(PresetEntry::id, id)[PresetEntry::value];
 }
 
 juce::StringArray changedParameterIds(const juce::ValueTree& a, const juce::ValueTree& b)
@@ -93,8 +90,8 @@ void PresetStep::bringBack(const Service::PresetManager::Snapshot& snapshot)
     auto target = manager.takeSnapshot();
     target.tree.copyPropertiesFrom(snapshot.tree, nullptr);
     for (const auto& id : changedIds)
-        target.tree.getChildWithProperty(idProperty, id)
-            .setProperty(valueProperty, valueOf(snapshot.tree, id), nullptr);
+        target.tree.getChildWithProperty(PresetEntry::id, id)
+            .setProperty(PresetEntry::value, valueOf(snapshot.tree, id), nullptr);
     target.reference = snapshot.reference;
 
     std::vector<juce::RangedAudioParameter*> moved;

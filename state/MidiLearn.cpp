@@ -1,28 +1,15 @@
 #include "state/MidiLearn.h"
 
-#include "parameters/ParameterLayout.h"
-
 #include <algorithm>
 
-namespace
+MidiLearn::MidiLearn(ParameterMoves& moves, ModelNotifier& notifier) : parameterMoves(moves), modelNotifier(notifier)
 {
-// How often the message thread binds learned controllers and tells the host about
-// parameters that controllers moved.
-constexpr int dispatchRateHz = 30;
-} // namespace
-
-MidiLearn::MidiLearn(juce::AudioProcessorValueTreeState& parameterTree)
-{
-    for (size_t i = 0; i < parameters.size(); ++i)
-    {
-        parameters[i] = parameterTree.getParameter(allParameterIDs[i].getParamID());
-        jassert(parameters[i] != nullptr);
-    }
+    modelNotifier.subscribe(*this);
 }
 
 MidiLearn::~MidiLearn()
 {
-    stopTimer();
+    modelNotifier.unsubscribe(*this);
 }
 
 bool MidiLearn::handleController(int controller, int value) noexcept
@@ -38,13 +25,12 @@ bool MidiLearn::handleController(int controller, int value) noexcept
         return false;
 
     bool setAny = false;
-    for (size_t i = 0; i < parameters.size(); ++i)
+    for (int i = 0; i < Param::count; ++i)
     {
         const auto parameter = static_cast<Param::Index>(i);
         if (map.getController(parameter) != controller)
             continue;
-        parameters[i]->setValue(ControllerMap::normalisedValue(parameter, value));
-        moved[i].store(true, std::memory_order_release);
+        parameterMoves.move(parameter, ControllerMap::normalisedValue(parameter, value));
         setAny = true;
     }
     return setAny;
@@ -54,7 +40,6 @@ void MidiLearn::startLearning(Param::Index parameter)
 {
     learnedQueue.read(learnedQueue.getNumReady()); // forget what was moved before
     learningParameter.store(parameter);
-    runTimerWhileNeeded();
     changed();
 }
 
@@ -76,7 +61,6 @@ bool MidiLearn::bind(Param::Index parameter, int controller)
 {
     if (!map.bind(parameter, controller))
         return false;
-    runTimerWhileNeeded();
     changed();
     return true;
 }
@@ -99,22 +83,13 @@ void MidiLearn::restoreStateXml(const juce::XmlElement* element)
     map.restoreXml(element);
     if (map.getBindings() == before)
         return;
-    runTimerWhileNeeded();
     changed();
 }
 
-void MidiLearn::dispatchPendingChanges()
+void MidiLearn::takePendingNews()
 {
     tellListenersOfChangesElsewhere();
     bindLearnedControllers();
-    notifyMovedParameters();
-}
-
-void MidiLearn::timerCallback()
-{
-    dispatchPendingChanges();
-    if (!isLearning() && map.isEmpty() && !changedElsewhere.load())
-        stopTimer();
 }
 
 // The first learnable controller binds the parameter being learned; the fixed ones are
@@ -147,22 +122,6 @@ void MidiLearn::bindLearnedControllers()
     }
 }
 
-// The audio thread has already set the value: listeners (the host, the parameter tree,
-// the editor's controls) hear about it without the value being written again, which
-// could undo a newer one.
-void MidiLearn::notifyMovedParameters()
-{
-    for (size_t i = 0; i < parameters.size(); ++i)
-    {
-        if (!moved[i].exchange(false, std::memory_order_acquire))
-            continue;
-        auto* parameter = parameters[i];
-        parameter->beginChangeGesture();
-        parameter->sendValueChangedMessageToListeners(parameter->getValue());
-        parameter->endChangeGesture();
-    }
-}
-
 void MidiLearn::addListener(Listener* listener)
 {
     listeners.push_back(listener);
@@ -190,18 +149,10 @@ void MidiLearn::changed()
         return;
     }
     changedElsewhere.store(true);
-    if (!isTimerRunning())
-        startTimerHz(dispatchRateHz);
 }
 
 void MidiLearn::tellListenersOfChangesElsewhere()
 {
     if (changedElsewhere.exchange(false))
         callListeners([](Listener& listener) { listener.midiLearnChanged(); });
-}
-
-void MidiLearn::runTimerWhileNeeded()
-{
-    if ((isLearning() || !map.isEmpty()) && !isTimerRunning())
-        startTimerHz(dispatchRateHz);
 }

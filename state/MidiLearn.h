@@ -1,6 +1,8 @@
 #pragma once
 
 #include "state/ControllerMap.h"
+#include "state/ModelNotifier.h"
+#include "state/ParameterMoves.h"
 #include "state/StatePart.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,17 +13,15 @@
 // MIDI learn: plays mapped controllers into their parameters and binds the next
 // controller moved to the parameter being learned.
 //
-// The audio thread sets a mapped parameter at once, without notifying anyone (the
-// framework's notification takes a lock and may allocate), and reports controller
-// numbers while learning through a lock-free queue. A message-thread timer then binds
-// the learned controller and tells the host and the editor about every parameter a
-// controller moved, as a gesture, so that hosts record it as automation. The same timer
-// tells the listeners of a change made on another thread (a host restoring a state): a
-// pending async message could outlive an instance that such a host deletes at once.
-class MidiLearn : public StatePart, private juce::Timer
+// The audio thread moves a mapped parameter through ParameterMoves, which tells the host
+// later, and reports controller numbers while learning through a lock-free queue. At the
+// notifier's next tick the message thread binds the learned controller and tells the
+// listeners of a change made on another thread (a host restoring a state): a pending
+// async message could outlive an instance that such a host deletes at once.
+class MidiLearn : public StatePart, private ModelNotifier::Subscriber
 {
 public:
-    explicit MidiLearn(juce::AudioProcessorValueTreeState& parameterTree);
+    MidiLearn(ParameterMoves& moves, ModelNotifier& notifier);
     ~MidiLearn() override;
 
     // Audio thread: handles a controller message. Returns true when it set a parameter.
@@ -38,10 +38,6 @@ public:
     bool bind(Param::Index parameter, int controller);
     void forget(Param::Index parameter);
     void forgetAll();
-
-    // Binds what the audio thread learned, tells the host about moved parameters and the
-    // listeners about changes made on other threads now, rather than at the timer's next tick.
-    void dispatchPendingChanges();
 
     // Told on the message thread.
     class Listener
@@ -65,18 +61,16 @@ private:
     static constexpr int noParameter = -1;
     static constexpr int queueSize = 64;
 
-    void timerCallback() override;
+    void takePendingNews() override;
     void bindLearnedControllers();
-    void notifyMovedParameters();
     void changed();
     template <typename Call> void callListeners(Call&& call);
-    void runTimerWhileNeeded();
     void tellListenersOfChangesElsewhere();
 
-    std::array<juce::AudioProcessorParameter*, Param::count> parameters{};
+    ParameterMoves& parameterMoves;
+    ModelNotifier& modelNotifier;
     ControllerMap map;
     std::atomic<int> learningParameter{ noParameter };
-    std::array<std::atomic<bool>, Param::count> moved{};
     std::atomic<bool> changedElsewhere{ false };
 
     juce::AbstractFifo learnedQueue{ queueSize };

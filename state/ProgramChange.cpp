@@ -1,19 +1,15 @@
 #include "state/ProgramChange.h"
 
-namespace
+ProgramChange::ProgramChange(std::unique_ptr<Service::PresetManager>& manager, const SettingsFile& settings,
+                             ModelNotifier& notifier)
+    : presetManager(manager), settingsFile(settings), modelNotifier(notifier)
 {
-// How often the message thread looks for a requested sound while the switch is on.
-constexpr int loadRateHz = 30;
-} // namespace
-
-ProgramChange::ProgramChange(std::unique_ptr<Service::PresetManager>& manager, const SettingsFile& settings)
-    : presetManager(manager), settingsFile(settings)
-{
+    modelNotifier.subscribe(*this);
 }
 
 ProgramChange::~ProgramChange()
 {
-    stopTimer();
+    modelNotifier.unsubscribe(*this);
 }
 
 void ProgramChange::handleBankSelect(int value) noexcept
@@ -31,10 +27,6 @@ void ProgramChange::setOn(bool shouldBeOn)
 {
     on.store(shouldBeOn);
     requested.store(noRequest);
-    if (shouldBeOn)
-        startTimerHz(loadRateHz);
-    else
-        stopTimer();
 }
 
 void ProgramChange::followSettings()
@@ -57,6 +49,9 @@ void ProgramChange::loadRequestedSound()
     if (position < 0 || presetManager == nullptr)
         return;
     const auto presets = presetManager->getAllPresets();
-    if (position < presets.size())
-        presetManager->loadPreset(presets[position], position);
+    if (position >= presets.size())
+        return;
+    presetManager->loadPreset(presets[position], position);
+    if (onSoundLoaded)
+        onSoundLoaded();
 }

@@ -1,7 +1,7 @@
 #include "state/SettingsFile.h"
 
+#include "presets/DocumentFiles.h"
 #include "presets/PresetDocument.h"
-#include "presets/UserFiles.h"
 
 #include <set>
 

@@ -248,9 +248,9 @@ Sound:
                            message); a file's own configuration message also works
       --bend-range N       the pitch-bend range in semitones, 0 to 24 (96 with --mpe),
                            for files that do not set it with RPN 0 (default 2)
-      --map-cc CC=ID       let MIDI controller CC (0 to 119 except the fixed 1, 7, 64,
-                           71, 74 and 75) move parameter ID, as MIDI learn does; may be
-                           repeated; --save-state keeps the mappings
+      --map-cc CC=ID       let MIDI controller CC (0 to 119 except the fixed 1, 6, 7, 38,
+                           64, 71, 74, 75 and 98 to 101) move parameter ID, as MIDI learn
+                           does; may be repeated; --save-state keeps the mappings
       --program-change     let the MIDI file's program changes select sounds: program
                            P after bank select B plays sound 128 B + P + 1 of
                            --list-presets (off by default)

@@ -22,7 +22,7 @@ int learnableController(const juce::String& text)
         failUsage("controller " + text + " is out of range (0 to " + juce::String(highestController) + ")");
     if (!ControllerMap::isLearnable(static_cast<int>(*controller)))
         failUsage("controller " + text +
-                  " has a fixed meaning and can't be mapped (1, 7, 64, 71, 74 and 75 are fixed)");
+                  " has a fixed meaning and can't be mapped (1, 6, 7, 38, 64, 71, 74, 75 and 98 to 101 are fixed)");
     return static_cast<int>(*controller);
 }
 } // namespace

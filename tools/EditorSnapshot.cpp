@@ -7,7 +7,7 @@ juce::Image snapshotEditor(NuboAudioProcessor& processor, float scale, bool brow
 {
     const std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditor());
     if (auto* nubo = dynamic_cast<NuboAudioProcessorEditor*>(editor.get()); nubo != nullptr && browserOpen)
-        nubo->presetBrowser.open();
+        nubo->view.presetBrowser.open();
     return editor->createComponentSnapshot(editor->getLocalBounds(), true, scale);
 }
 

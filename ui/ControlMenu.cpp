@@ -25,9 +25,9 @@ juce::String enterValueItemText()
 }
 } // namespace
 
-ControlMenu::ControlMenu(juce::AudioProcessorEditor& owner, juce::AudioProcessorValueTreeState& parameterTree,
-                         MidiLearn& learn, EditHistory& editHistory)
-    : editor(owner), midiLearn(learn), history(editHistory)
+ControlMenu::ControlMenu(juce::Component& shownIn, juce::AudioProcessorValueTreeState& parameterTree, MidiLearn& learn,
+                         EditHistory& editHistory)
+    : view(shownIn), midiLearn(learn), history(editHistory)
 {
     for (size_t i = 0; i < parameters.size(); ++i)
         parameters[i] = parameterTree.getParameter(allParameterIDs[i].getParamID());
@@ -84,7 +84,8 @@ juce::PopupMenu ControlMenu::buildMenu(Param::Index parameter) const
 // The host's items keep their own actions and come back with no result of ours.
 void ControlMenu::addHostItems(juce::PopupMenu& menu, Param::Index parameter) const
 {
-    auto* context = editor.getHostContext();
+    auto* editor = view.findParentComponentOfClass<juce::AudioProcessorEditor>();
+    auto* context = editor != nullptr ? editor->getHostContext() : nullptr;
     if (context == nullptr)
         return;
     const auto hostMenu = context->getContextMenuForParameter(parameters[static_cast<size_t>(parameter)]);

@@ -27,8 +27,9 @@ public:
         enterValueItem
     };
 
-    ControlMenu(juce::AudioProcessorEditor& editor, juce::AudioProcessorValueTreeState& parameterTree,
-                MidiLearn& midiLearn, EditHistory& history);
+    // The host's own items come from the plug-in editor that holds `view`.
+    ControlMenu(juce::Component& view, juce::AudioProcessorValueTreeState& parameterTree, MidiLearn& midiLearn,
+                EditHistory& history);
     ~ControlMenu() override;
 
     // Gives a control its menu: a right-click on it opens the menu of `parameter`.
@@ -60,7 +61,7 @@ private:
     void midiLearnChanged() override;
     void controllerRefused(int controller) override;
 
-    juce::AudioProcessorEditor& editor;
+    juce::Component& view;
     MidiLearn& midiLearn;
     EditHistory& history;
     std::array<juce::RangedAudioParameter*, Param::count> parameters{};

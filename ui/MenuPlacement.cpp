@@ -1,12 +1,20 @@
 #include "ui/MenuPlacement.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+namespace
+{
+const juce::Identifier canvasMark{ "nuboCanvas" };
+} // namespace
+
+void MenuPlacement::markAsCanvas(juce::Component& canvas)
+{
+    canvas.getProperties().set(canvasMark, true);
+}
 
 juce::Component* MenuPlacement::canvasOf(juce::Component& component)
 {
-    for (auto* child = &component; child != nullptr; child = child->getParentComponent())
-        if (dynamic_cast<juce::AudioProcessorEditor*>(child->getParentComponent()) != nullptr)
-            return child;
+    for (auto* inside = &component; inside != nullptr; inside = inside->getParentComponent())
+        if (inside->getProperties().contains(canvasMark))
+            return inside;
     return nullptr;
 }
 

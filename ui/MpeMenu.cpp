@@ -2,22 +2,17 @@
 
 #include "ui/Captions.h"
 
-namespace
-{
-constexpr int captionCheckIntervalMs = 250;
-}
-
-MpeMenu::MpeMenu(MpeConfiguration& configuration) : mpe(configuration)
+MpeMenu::MpeMenu(MpeConfiguration& configuration, ModelNotifier& notifier) : mpe(configuration), modelNotifier(notifier)
 {
     styleTopLineCaption(caption, juce::Justification::centredRight);
     caption.setText("MPE", juce::dontSendNotification);
     showCaption();
-    startTimer(captionCheckIntervalMs);
+    modelNotifier.subscribe(*this);
 }
 
 MpeMenu::~MpeMenu()
 {
-    stopTimer();
+    modelNotifier.unsubscribe(*this);
 }
 
 // Choosing a zone is a setting of the instance, as a configuration message would make it.
@@ -51,11 +46,6 @@ void MpeMenu::turnOff()
     settings.lowerMembers = 0;
     settings.upperMembers = 0;
     mpe.setSettings(settings);
-    showCaption();
-}
-
-void MpeMenu::timerCallback()
-{
     showCaption();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "state/ModelNotifier.h"
 #include "state/MpeConfiguration.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,11 +8,11 @@
 // The editor's side of MPE: its item of the background menu ("MPE", with the lower zone
 // of 15 channels, the upper zone of 15 and off) and the caption "MPE" on the top line
 // while a zone is on. With MPE off the caption is hidden, so the editor looks as it does
-// without it. A configuration message from a controller shows within a quarter second.
-class MpeMenu : private juce::Timer
+// without it. A configuration message from a controller shows at the notifier's next tick.
+class MpeMenu : private ModelNotifier::Subscriber
 {
 public:
-    explicit MpeMenu(MpeConfiguration& configuration);
+    MpeMenu(MpeConfiguration& configuration, ModelNotifier& notifier);
     ~MpeMenu() override;
 
     void addItems(juce::PopupMenu& menu);
@@ -21,10 +22,11 @@ public:
     std::function<void()> onCaptionShown;
 
 private:
-    void timerCallback() override;
+    void takePendingNews() override { showCaption(); }
     void showCaption();
     void useZone(int master, int members);
     void turnOff();
 
     MpeConfiguration& mpe;
+    ModelNotifier& modelNotifier;
 };

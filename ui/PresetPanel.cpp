@@ -1,8 +1,8 @@
 #include "ui/PresetPanel.h"
 
 #include "parameters/NumberText.h"
-#include "state/EditSteps.h"
 #include "presets/PresetProperties.h"
+#include "state/EditSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +63,7 @@ PresetPanel::PresetPanel(Service::PresetManager& manager, juce::AudioProcessorVa
 
     presetList.setTextWhenNothingSelected("-- No Preset Selected --");
     presetList.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    presetList.setWantsKeyboardFocus(false);
     addAndMakeVisible(presetList);
     presetList.addListener(this);
 
@@ -85,6 +86,7 @@ void PresetPanel::configureButton(juce::Button& button, const juce::String& text
 {
     button.setButtonText(text);
     button.setMouseCursor(juce::MouseCursor::PointingHandCursor);
+    button.setWantsKeyboardFocus(false); // no typing here: the keys stay with the host
     addAndMakeVisible(button);
     button.addListener(this);
 }
@@ -285,12 +287,12 @@ bool PresetPanel::isModification(const juce::ValueTree& tree, const juce::Identi
     if (!reference.isValid())
         return true;
 
-    const auto id = tree["id"].toString();
+    const auto id = tree[PresetEntry::id].toString();
     for (const auto& child : reference)
     {
-        if (child["id"].toString() != id)
+        if (child[PresetEntry::id].toString() != id)
             continue;
-        const auto referenceValue = static_cast<float>(child["value"].toString().getDoubleValue());
+        const auto referenceValue = static_cast<float>(child[PresetEntry::value].toString().getDoubleValue());
         const auto newValue = static_cast<float>(tree[property].toString().getDoubleValue());
         return std::abs(referenceValue - newValue) >= changeTolerance;
     }

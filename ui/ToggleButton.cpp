@@ -7,6 +7,7 @@ ToggleButton::ToggleButton()
 {
     button.setSize(10, 10);
     button.setTopLeftPosition(15, 25);
+    button.setWantsKeyboardFocus(false); // no typing here: the keys stay with the host
     addAndMakeVisible(button);
     setBounds(0, 0, button.getWidth() + 30, button.getHeight() + 25);
 }

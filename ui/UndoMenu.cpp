@@ -52,9 +52,17 @@ bool UndoMenu::keyPressed(const juce::KeyPress& key)
 {
     switch (commandOf(key))
     {
-        case Command::undo: history.undo(); return true;
-        case Command::redo: history.redo(); return true;
+        case Command::undo: return take(history.canUndo(), &EditHistory::undo);
+        case Command::redo: return take(history.canRedo(), &EditHistory::redo);
         case Command::none: break;
     }
     return false;
+}
+
+// A shortcut with nothing to act on is left to the host, whose own undo it may be.
+bool UndoMenu::take(bool possible, void (EditHistory::*act)())
+{
+    if (possible)
+        (history.*act)();
+    return possible;
 }

@@ -15,10 +15,12 @@ public:
 
     void addItems(juce::PopupMenu& menu);
 
-    // Undoes or redoes for its keys and returns true; any other key is left alone (false),
-    // so that it goes on to the host.
+    // Undoes or redoes for its keys and returns true; any other key, and its keys while
+    // there is nothing to undo or redo, are left alone (false), so that they go on to the host.
     bool keyPressed(const juce::KeyPress& key);
 
 private:
+    bool take(bool possible, void (EditHistory::*act)());
+
     EditHistory& history;
 };

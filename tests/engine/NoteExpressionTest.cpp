@@ -58,6 +58,18 @@ Step lowerZone(int members)
 {
     return rpn(0, 6, members);
 }
+Step zones(const MpeSettings& settings)
+{
+    return [=](SynthEngine& engine) { engine.setMpeSettings(settings); };
+}
+Step together(std::vector<Step> steps)
+{
+    return [=](SynthEngine& engine)
+    {
+        for (const auto& step : steps)
+            step(engine);
+    };
+}
 Step settle()
 {
     return [](SynthEngine& engine) { render(engine, 96000); };
@@ -114,6 +126,15 @@ const std::vector<BendCase> bendCases{
     { "a configuration message puts the per-note range back to 48",
       { lowerZone(15), rpn(2, 0, 12), lowerZone(15), on(2, 60), bend(2, halfUp) },
       { 24.0 } },
+    { "a configuration message puts the master range back to 2: a full master bend is +2 on a member note",
+      { lowerZone(15), rpn(0, 0, 12), lowerZone(15), on(2, 60), bend(0, 8191) },
+      { 2.0 } },
+    { "an upper zone's configuration message puts the master range back to 2",
+      { rpn(15, 0, 12), rpn(15, 6, 15), on(14, 60), bend(15, halfUp) },
+      { 1.0 } },
+    { "turning a zone off puts the master range back to 2",
+      { lowerZone(15), rpn(0, 0, 12), lowerZone(0), on(0, 60), bend(0, halfUp) },
+      { 1.0 } },
     { "outside MPE RPN 0 on any channel sets the range, with cents",
       { rpn(5, 0, 7, 50), on(3, 60), bend(9, halfUp) },
       { 3.75 } },
@@ -152,6 +173,53 @@ const std::vector<BendCase> bendCases{
     { "an upper zone overlapping the lower one shrinks it",
       { lowerZone(15), rpn(15, 6, 10), rpn(1, 0, 12), on(4, 60), on(5, 64), bend(4, halfUp), bend(5, halfUp) },
       { 6.0, 24.0 } },
+};
+
+// Voice 0's bend before and after a configuration message or new settings.
+struct ZoneChangeCase
+{
+    const char* name;
+    std::vector<Step> steps;
+    Step change;
+    double before, after; // semitones
+};
+
+const std::vector<ZoneChangeCase> zoneChangeCases{
+    { "a released member note keeps its pitch when the zones move, whatever bends follow",
+      { lowerZone(15), bend(1, halfUp), on(1, 60), off(1, 60) },
+      together({ lowerZone(7), bend(1, -halfUp), bend(0, -halfUp) }),
+      24.0,
+      24.0 },
+    { "a held member note released by new zones keeps its pitch",
+      { lowerZone(15), bend(1, halfUp), on(1, 60) },
+      rpn(15, 6, 15),
+      24.0,
+      24.0 },
+    { "a released member note keeps its pitch when MPE is turned off",
+      { lowerZone(15), bend(1, halfUp), on(1, 60), off(1, 60) },
+      zones(MpeSettings{}),
+      24.0,
+      24.0 },
+    { "a released member note keeps its pitch when the same zone resets its per-note range",
+      { lowerZone(15), rpn(1, 0, 12), bend(1, halfUp), on(1, 60), off(1, 60) },
+      lowerZone(15),
+      6.0,
+      6.0 },
+    { "a released member note keeps its pitch when the same zone resets the master range",
+      { lowerZone(15), rpn(0, 0, 12), bend(0, halfUp), on(1, 60), off(1, 60) },
+      lowerZone(15),
+      6.0,
+      6.0 },
+    { "a released note keeps the pitch it had through a second change",
+      { lowerZone(15), rpn(1, 0, 12), bend(1, halfUp), on(1, 60), off(1, 60) },
+      together({ lowerZone(15), bend(1, -halfUp), lowerZone(7) }),
+      6.0,
+      6.0 },
+    { "a held member note follows the ranges the same zone resets",
+      { lowerZone(15), rpn(1, 0, 12), bend(1, halfUp), on(1, 60) },
+      lowerZone(15),
+      6.0,
+      24.0 },
 };
 
 struct CutoffCase
@@ -262,6 +330,20 @@ TEST(NoteExpression, Bends)
         perform(*engine, test.steps);
         for (std::size_t i = 0; i < test.semitones.size(); ++i)
             EXPECT_NEAR(bendSemitones(engine->voices[i]), test.semitones[i], 0.01) << "voice " << i;
+    }
+}
+
+TEST(NoteExpression, ReleasingNotesKeepTheirPitchThroughAZoneChange)
+{
+    for (const auto& test : zoneChangeCases)
+    {
+        SCOPED_TRACE(test.name);
+        auto engine = makeExpressionEngine();
+        perform(*engine, test.steps);
+        EXPECT_NEAR(bendSemitones(engine->voices[0]), test.before, 0.01);
+        perform(*engine, { test.change });
+        ASSERT_TRUE(isActive(engine->voices[0])) << "still sounding";
+        EXPECT_NEAR(bendSemitones(engine->voices[0]), test.after, 0.01);
     }
 }
 

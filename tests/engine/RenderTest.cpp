@@ -156,13 +156,15 @@ TEST(OutputGuard, SilencesRunawayStretchesAndClipsTheRest)
 {
     const float nan = std::nanf("");
     const float inf = std::numeric_limits<float>::infinity();
+    const float bound = outputGuardRunaway, beyond = std::nextafter(outputGuardRunaway, inf);
     struct Case
     {
         std::vector<float> in, out;
     };
     const std::vector<Case> cases{
-        { { 0.5f, -1.5f, 1.999f, -2.0f }, { 0.5f, -1.0f, 1.0f, -1.0f } },
-        { { 0.5f, 0.9f, 2.001f, 0.1f }, { 0.0f, 0.0f, 0.0f, 0.0f } },
+        { { 0.5f, -1.5f, 2.5f, -12.0f, bound, -bound }, { 0.5f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f } },
+        { { 0.5f, 0.9f, beyond, 0.1f }, { 0.0f, 0.0f, 0.0f, 0.0f } },
+        { { 0.5f, -1.5f, -beyond }, { 0.0f, 0.0f, 0.0f } },
         { { 0.5f, -1.5f, 0.1f, nan }, { 0.0f, 0.0f, 0.0f, 0.0f } },
         { { -inf, 0.0f }, { 0.0f, 0.0f } },
     };
@@ -173,9 +175,9 @@ TEST(OutputGuard, SilencesRunawayStretchesAndClipsTheRest)
     }
 }
 
-// Eight loud, resonant, driven voices at +6 dB: each channel is either silenced or
-// clipped per stretch, never non-finite and never beyond +-1.
-TEST(OutputGuard, HotPatchStaysWithinRange)
+// Eight loud, resonant, driven voices at +6 dB reach several times full scale: the
+// output clips, never beyond +-1 and never silenced.
+TEST(OutputGuard, HotPatchClipsAndNeverDropsOut)
 {
     auto engine = makeEngine(
         patch({ { Param::filterReso, 100.0f }, { Param::driveAmount, 100.0f }, { Param::outputLevel, 6.0f } }));
@@ -199,6 +201,6 @@ TEST(OutputGuard, HotPatchStaysWithinRange)
             clippedBlocks += clipped ? 1 : 0;
         }
     }
-    EXPECT_GT(silencedBlocks, 0);
+    EXPECT_EQ(silencedBlocks, 0);
     EXPECT_GT(clippedBlocks, 0);
 }

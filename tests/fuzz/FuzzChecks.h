@@ -31,11 +31,11 @@ inline juce::String problemOfReplacedTree(NuboAudioProcessor& processor)
     for (size_t i = 0; i < values.size(); ++i)
     {
         const auto& spec = Param::table[i];
-        const auto entry = state.getChildWithProperty("id", spec.id);
+        const auto entry = state.getChildWithProperty(PresetEntry::id, spec.id);
         if (!entry.isValid())
             return juce::String("no entry for ") + spec.id;
-        if (ReaderChecks::keepsRawText(entry["value"]))
-            return juce::String(spec.id) + " keeps the text " + entry["value"].toString();
+        if (ReaderChecks::keepsRawText(entry[PresetEntry::value]))
+            return juce::String(spec.id) + " keeps the text " + entry[PresetEntry::value].toString();
         if (!std::isfinite(values[i]) || values[i] < spec.start || values[i] > spec.end)
             return juce::String(spec.id) + " is " + juce::String(values[i]);
     }

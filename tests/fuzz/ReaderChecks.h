@@ -2,9 +2,10 @@
 
 #include "parameters/NumberText.h"
 #include "parameters/ParameterTable.h"
-#include "state/StatePart.h"
 #include "presets/PresetDocument.h"
+#include "presets/PresetProperties.h"
 #include "presets/StateBlock.h"
+#include "state/StatePart.h"
 
 #include <array>
 #include <cmath>
@@ -18,8 +19,6 @@
 namespace ReaderChecks
 {
 inline const juce::Identifier treeType{ "Parameters" };
-inline const juce::Identifier idProperty{ "id" };
-inline const juce::Identifier valueProperty{ "value" };
 
 // An entry holds a number, or text only in the two-decimal form a factory load writes.
 inline bool keepsRawText(const juce::var& value)
@@ -37,7 +36,7 @@ inline double numberOf(const juce::var& value)
 
 inline int parameterIndexOf(const juce::ValueTree& entry)
 {
-    return Param::indexOf(entry[idProperty].toString().toRawUTF8());
+    return Param::indexOf(entry[PresetEntry::id].toString().toRawUTF8());
 }
 
 inline juce::String problemOfTree(const juce::ValueTree& tree)
@@ -51,7 +50,7 @@ inline juce::String problemOfTree(const juce::ValueTree& tree)
         if (index < 0 || std::exchange(present[static_cast<size_t>(index)], true))
             continue;
         const auto& spec = Param::table[static_cast<size_t>(index)];
-        const auto& value = entry[valueProperty];
+        const auto& value = entry[PresetEntry::value];
         if (keepsRawText(value))
             return juce::String(spec.id) + " keeps the text " + value.toString();
         const double number = numberOf(value);
@@ -78,7 +77,7 @@ inline bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
         const auto name = a.getPropertyName(i);
         if (!b.hasProperty(name))
             return false;
-        const bool same = isParameter && name == valueProperty
+        const bool same = isParameter && name == PresetEntry::value
                               ? static_cast<float>(numberOf(a[name])) == static_cast<float>(numberOf(b[name]))
                               : a[name] == b[name];
         if (!same)

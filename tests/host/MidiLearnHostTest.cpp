@@ -3,10 +3,8 @@
 // the X server (XTest), so the test needs a display (Xvfb in the tests).
 #include "tests/host/ConformanceSupport.h"
 #include "tests/host/HostedState.h"
+#include "tests/host/ServerInput.h"
 #include "tests/support/WindowManagerAtoms.h"
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include <gtest/gtest.h>
 
@@ -16,45 +14,8 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int learnedController = 20;
 
-// The Vibrato knob's dial in the editor at 1x: its group box at (5, 125), the knob at
-// (50, 5) in it, the dial's centre 50 pixels right of it and 60 down.
-const juce::Point<int> vibratoDial{ 105, 190 };
 // The menu opens down and to the right of the click; its first item is "Learn MIDI CC".
 const juce::Point<int> firstMenuItem{ 40, 12 };
-
-// The mouse of the X server, moved and clicked as a user's.
-class ServerMouse
-{
-public:
-    ServerMouse() : display(XOpenDisplay(nullptr)) {}
-    ~ServerMouse()
-    {
-        if (display != nullptr)
-            XCloseDisplay(display);
-    }
-
-    bool isAvailable() const
-    {
-        int event, error, major, minor;
-        return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor);
-    }
-
-    void click(juce::Point<int> screen, unsigned int button)
-    {
-        XTestFakeMotionEvent(display, -1, screen.x, screen.y, 0);
-        XFlush(display);
-        runMessageLoopFor(100);
-        for (const Bool press : { True, False })
-        {
-            XTestFakeButtonEvent(display, button, press, 0);
-            XFlush(display);
-            runMessageLoopFor(150);
-        }
-    }
-
-private:
-    Display* display;
-};
 
 struct HostedInstance
 {
@@ -104,7 +65,7 @@ juce::MemoryBlock pluginState(juce::AudioPluginInstance& instance)
 TEST(MidiLearnInAHost, ALearnedControllerMovesTheParameterTheHostSeesAndTheProjectKeepsIt)
 {
     const WindowManagerAtoms atoms;
-    ServerMouse mouse;
+    ServerInput mouse;
     if (!mouse.isAvailable())
         GTEST_SKIP() << "no display with the XTest extension";
 

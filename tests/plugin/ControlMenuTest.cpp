@@ -11,7 +11,7 @@ namespace
 // The menu window open inside the editor's canvas, or null.
 juce::Component* openMenuIn(NuboAudioProcessorEditor& editor)
 {
-    for (auto* child : editor.mainContainer.getChildren())
+    for (auto* child : editor.view.mainContainer.getChildren())
         if (child->getName() == "menu" && child->isVisible())
             return child;
     return nullptr;
@@ -71,7 +71,7 @@ protected:
 
     void sendController(int controller, int value) { ::sendController(processor, controller, value); }
 
-    EditorDialog* openDialog() const { return editor->controlMenu.getOpenDialog(); }
+    EditorDialog* openDialog() const { return editor->view.controlMenu.getOpenDialog(); }
 
     void press(const juce::String& buttonText)
     {
@@ -84,7 +84,7 @@ protected:
 
     void enterValue(Param::Index parameter, const juce::String& text)
     {
-        editor->controlMenu.choose(parameter, ControlMenu::enterValueItem);
+        editor->view.controlMenu.choose(parameter, ControlMenu::enterValueItem);
         ASSERT_NE(openDialog(), nullptr);
         ASSERT_EQ(openDialog()->getName(), "Enter Value");
         openDialog()->getTextField()->setText(text);
@@ -95,7 +95,7 @@ protected:
     ProcessorWithPresetFolder fixture;
     NuboAudioProcessor& processor = fixture.processor;
     std::unique_ptr<NuboAudioProcessorEditor> editor = std::make_unique<NuboAudioProcessorEditor>(processor);
-    ControlMenu& menu = editor->controlMenu;
+    ControlMenu& menu = editor->view.controlMenu;
 };
 } // namespace
 
@@ -113,13 +113,13 @@ TEST_F(ControlMenuTest, TheMenuOffersLearningTheValuesAndForgettingOnceLearned)
 TEST_F(ControlMenuTest, ARightClickOpensTheMenuWithoutMovingTheControl)
 {
     const auto decay = parameterValue(processor, Param::envDecay);
-    rightClick(editor->envDecaySlider, { 20, 30 });
+    rightClick(editor->view.fader(Param::envDecay), { 20, 30 });
     EXPECT_NE(openMenuIn(*editor), nullptr);
     EXPECT_EQ(parameterValue(processor, Param::envDecay), decay);
     juce::PopupMenu::dismissAllActiveMenus();
     deliverPendingMessages();
 
-    rightClick(editor->polyModeButton, { 20, 30 });
+    rightClick(editor->view.toggle(Param::polyMode), { 20, 30 });
     EXPECT_NE(openMenuIn(*editor), nullptr);
     EXPECT_EQ(parameterValue(processor, Param::polyMode), 1.0f);
 }
@@ -129,7 +129,7 @@ TEST_F(ControlMenuTest, LearningHighlightsTheControlUntilAControllerBindsIt)
     menu.choose(Param::filterFreq, ControlMenu::learnItem);
     const auto& highlight = menu.getHighlight();
     EXPECT_TRUE(highlight.isVisible());
-    EXPECT_EQ(highlight.getParentComponent(), &editor->filterFreqKnob);
+    EXPECT_EQ(highlight.getParentComponent(), &editor->view.knob(Param::filterFreq));
     EXPECT_TRUE(menu.buildMenu(Param::filterFreq).containsAnyActiveItems());
 
     sendController(7, 100); // fixed: refused, learning goes on
@@ -144,7 +144,7 @@ TEST_F(ControlMenuTest, LearningHighlightsTheControlUntilAControllerBindsIt)
     sendController(20, 127);
     deliverPendingMessages();
     EXPECT_EQ(parameterValue(processor, Param::filterFreq), 100.0f);
-    EXPECT_EQ(editor->filterFreqKnob.slider.getValue(), 100.0);
+    EXPECT_EQ(editor->view.knob(Param::filterFreq).slider.getValue(), 100.0);
 }
 
 TEST_F(ControlMenuTest, ChoosingLearnAgainOrEscapeCancelsAndForgetRemovesTheBinding)
@@ -227,7 +227,7 @@ TEST_F(ControlMenuTest, TheBackgroundMenuListsTheMappingsAndForgetsThem)
 {
     const auto mappingsOf = [this]
     {
-        const auto background = editor->editorMenu.createMenu();
+        const auto background = editor->view.editorMenu.createMenu();
         const auto* mappings = findItem(background, "MIDI Mappings");
         return mappings != nullptr && mappings->subMenu != nullptr ? *mappings->subMenu : juce::PopupMenu();
     };
@@ -265,11 +265,11 @@ TEST_F(ControlMenuTest, EveryMenuOpensAtTheEditorsScale)
     const Opening openings[] = {
         { "control menu",
           [this] {
-              rightClick(editor->filterResoKnob, { 50, 60 });
+              rightClick(editor->view.knob(Param::filterReso), { 50, 60 });
           } },
         { "background menu",
           [this] {
-              rightClick(editor->vibratoNoiseContainer, { 10, 100 });
+              rightClick(editor->view.vibratoNoiseContainer, { 10, 100 });
           } },
     };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 // Moves a shared number from one value to another.
@@ -61,6 +63,31 @@ TEST(EditHistory, UndoAndRedoWalkTheStepsAndANewStepDropsWhatWasUndone)
     h.history.undo();
     EXPECT_EQ(h.number, 2);
     EXPECT_EQ(h.history.getRedoName(), "Set 7");
+}
+
+// A replaced project (marked from any thread) ends the history: nothing undoes or redoes
+// across it, and the next step starts a history of its own.
+TEST(EditHistory, AReplacedProjectLeavesNothingToUndoOrRedo)
+{
+    NumberHistory h;
+    h.set(1);
+    h.set(2);
+    h.history.undo();
+    std::thread([&h] { h.history.markReplaced(); }).join();
+    h.number = 50; // what the restore brought
+
+    EXPECT_FALSE(h.history.canUndo());
+    EXPECT_FALSE(h.history.canRedo());
+    EXPECT_EQ(h.history.getUndoName(), "");
+    h.history.undo();
+    h.history.redo();
+    EXPECT_EQ(h.number, 50);
+
+    h.set(60);
+    EXPECT_EQ(h.history.getUndoName(), "Set 60");
+    h.history.undo();
+    EXPECT_EQ(h.number, 50);
+    EXPECT_FALSE(h.history.canUndo()) << "the steps before the restore are gone";
 }
 
 TEST(EditHistory, AFullHistoryDropsItsOldestStep)

@@ -1,8 +1,11 @@
+#include "presets/StateBlock.h"
 #include "tests/plugin/UiTestSupport.h"
 #include "ui/KnobDrawing.h"
 #include "ui/Palette.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -26,6 +29,16 @@ juce::MouseEvent mouseEvent(juce::Component& target, juce::Point<float> position
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position,
                             juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f,
                             0.0f, 0.0f, &target, &target, now, downPosition, now, clicks, position != downPosition);
+}
+
+// The value a control shows: a knob's or fader's position, a toggle's 1 or 0.
+double shownValue(juce::Component& control)
+{
+    if (auto* knob = dynamic_cast<RotaryKnob*>(&control))
+        return knob->slider.getValue();
+    if (auto* fader = dynamic_cast<VerticalSlider*>(&control))
+        return fader->slider.getValue();
+    return dynamic_cast<ToggleButton&>(control).button.getToggleState() ? 1.0 : 0.0;
 }
 
 float driveAmount(NuboAudioProcessor& processor)
@@ -59,10 +72,14 @@ TEST_F(EditorTest, TheSnapshotShowsTheLayoutAndLookAtBothScales)
         { "window background", { 2, 2 }, Palette::background, 0 },
         { "gap between the boxes", { 321, 200 }, Palette::background, 0 },
         { "amber preset box", { 520, 70 }, Palette::presetBox, 0 },
-        { "value arc of a full knob", pointOnTrack(editor, editor.filterFreqKnob, top), Palette::knobValue, 2 },
-        { "bare track of an empty knob", pointOnTrack(editor, editor.oscMixKnob, top), Palette::knobTrack, 2 },
-        { "detent marker", pointOnTrack(editor, editor.filterTypeKnob, start + 0.03f), Palette::knobValue, 2 },
-        { "track beside the marker", pointOnTrack(editor, editor.filterTypeKnob, start + 0.6f), Palette::knobTrack, 2 },
+        { "value arc of a full knob", pointOnTrack(editor, editor.view.knob(Param::filterFreq), top),
+          Palette::knobValue, 2 },
+        { "bare track of an empty knob", pointOnTrack(editor, editor.view.knob(Param::oscMix), top), Palette::knobTrack,
+          2 },
+        { "detent marker", pointOnTrack(editor, editor.view.knob(Param::filterType), start + 0.03f), Palette::knobValue,
+          2 },
+        { "track beside the marker", pointOnTrack(editor, editor.view.knob(Param::filterType), start + 0.6f),
+          Palette::knobTrack, 2 },
         { "OSC 2 title strip", { 12, 392 }, Palette::frame, 0 },
         { "FILTER title strip", { 550, 592 }, Palette::frame, 0 },
         { "unframed box has no strip", { 12, 247 }, Palette::background, 0 },
@@ -89,24 +106,46 @@ TEST_F(EditorTest, ContainersAndDerivedControlPositionsFollowTheCanvas)
 {
     EXPECT_EQ(editor.getBounds(), juce::Rectangle<int>(0, 0, 1064, 604));
     const std::pair<Container*, juce::Rectangle<int>> containers[] = {
-        { &editor.mainContainer, { 0, 0, 1064, 604 } },          { &editor.presetContainer, { 5, 5, 533, 115 } },
-        { &editor.vibratoNoiseContainer, { 5, 125, 314, 130 } }, { &editor.oscContainer, { 5, 255, 314, 145 } },
-        { &editor.glideContainer, { 5, 405, 314, 145 } },        { &editor.lfoContainer, { 324, 125, 212, 145 } },
-        { &editor.envContainer, { 324, 275, 212, 325 } },        { &editor.masterContainer, { 541, 5, 518, 265 } },
-        { &editor.filterContainer, { 541, 275, 518, 325 } },
+        { &editor.view.mainContainer, { 0, 0, 1064, 604 } },
+        { &editor.view.presetContainer, { 5, 5, 533, 115 } },
+        { &editor.view.vibratoNoiseContainer, { 5, 125, 314, 130 } },
+        { &editor.view.oscContainer, { 5, 255, 314, 145 } },
+        { &editor.view.glideContainer, { 5, 405, 314, 145 } },
+        { &editor.view.lfoContainer, { 324, 125, 212, 145 } },
+        { &editor.view.envContainer, { 324, 275, 212, 325 } },
+        { &editor.view.masterContainer, { 541, 5, 518, 265 } },
+        { &editor.view.filterContainer, { 541, 275, 518, 325 } },
     };
     for (const auto& [container, bounds] : containers)
         EXPECT_EQ(container->getBounds(), bounds);
 
     snapshot(1.0f);
-    EXPECT_EQ(editor.presetPanel.getBounds(), juce::Rectangle<int>(0, 0, 531, 113));
-    EXPECT_EQ(editor.outputLevelKnob.getBounds(), juce::Rectangle<int>(416, 5, 100, 120));
-    EXPECT_EQ(editor.driveAmountKnob.getBounds(), juce::Rectangle<int>(145, 5, 200, 240));
-    EXPECT_EQ(editor.driveAmountKnob.waveformDisplay.getBounds(), juce::Rectangle<int>(50, 61, 100, 100));
-    EXPECT_EQ(editor.polyModeButton.getPosition(), juce::Point<int>(15, 120));
-    EXPECT_GE(editor.polyModeButton.getWidth(), 40);
-    EXPECT_EQ(&editor.glideModeKnob.getLookAndFeel(), &editor.octaveKnob.getLookAndFeel());
-    EXPECT_NE(&editor.glideModeKnob.getLookAndFeel(), &editor.glideRateKnob.getLookAndFeel());
+    EXPECT_EQ(editor.view.presetPanel.getBounds(), juce::Rectangle<int>(0, 0, 531, 113));
+    EXPECT_EQ(editor.view.knob(Param::outputLevel).getBounds(), juce::Rectangle<int>(416, 5, 100, 120));
+    EXPECT_EQ(editor.view.knob(Param::driveAmount).getBounds(), juce::Rectangle<int>(145, 5, 200, 240));
+    EXPECT_EQ(editor.view.knob(Param::driveAmount).waveformDisplay.getBounds(), juce::Rectangle<int>(50, 61, 100, 100));
+    EXPECT_EQ(editor.view.toggle(Param::polyMode).getPosition(), juce::Point<int>(15, 120));
+    EXPECT_GE(editor.view.toggle(Param::polyMode).getWidth(), 40);
+    EXPECT_EQ(&editor.view.knob(Param::glideMode).getLookAndFeel(), &editor.view.knob(Param::octave).getLookAndFeel());
+    EXPECT_NE(&editor.view.knob(Param::glideMode).getLookAndFeel(),
+              &editor.view.knob(Param::glideRate).getLookAndFeel());
+}
+
+// Every parameter has a control of its own in a group box, showing the parameter's value.
+TEST_F(EditorTest, EveryParameterHasItsOwnControlShowingItsValue)
+{
+    moveEveryParameterFromItsDefault(processor);
+    std::set<juce::Component*> controls;
+    for (int i = 0; i < Param::count; ++i)
+    {
+        const auto parameter = static_cast<Param::Index>(i);
+        SCOPED_TRACE(Param::table[static_cast<size_t>(i)].id);
+        auto& control = editor.view.control(parameter);
+        EXPECT_TRUE(controls.insert(&control).second);
+        EXPECT_NE(dynamic_cast<Container*>(control.getParentComponent()), nullptr);
+
+        EXPECT_FLOAT_EQ(static_cast<float>(shownValue(control)), parameterValue(processor, parameter));
+    }
 }
 
 TEST_F(EditorTest, TheCanvasScalesWithTheWidthBetweenHalfAndFourTimes)
@@ -117,8 +156,8 @@ TEST_F(EditorTest, TheCanvasScalesWithTheWidthBetweenHalfAndFourTimes)
     {
         SCOPED_TRACE(width);
         editor.setBounds(0, 0, width, width * 604 / 1064);
-        EXPECT_FLOAT_EQ(editor.mainContainer.getTransform().mat00, scale);
-        EXPECT_FLOAT_EQ(editor.mainContainer.getTransform().mat11, scale);
+        EXPECT_FLOAT_EQ(editor.view.mainContainer.getTransform().mat00, scale);
+        EXPECT_FLOAT_EQ(editor.view.mainContainer.getTransform().mat11, scale);
     }
 
     auto* constrainer = editor.getConstrainer();
@@ -166,9 +205,9 @@ TEST_F(EditorTest, TheOscilloscopeGetsTheNewestSamplesOfTheShownChannel)
         }
         processor.outputHistory.write(block);
 
-        auto& samples = editor.driveAmountKnob.waveformDisplay.samples;
+        auto& samples = editor.view.knob(Param::driveAmount).waveformDisplay.samples;
         std::fill(samples.begin(), samples.end(), untouched);
-        editor.copyNewestSamples();
+        editor.view.copyNewestSamples();
 
         for (int i = 0; i < static_cast<int>(samples.size()); ++i)
         {
@@ -188,14 +227,14 @@ TEST_F(EditorTest, PaintingTheEditorRefreshesTheOscilloscope)
 
     snapshot(1.0f);
 
-    EXPECT_EQ(editor.driveAmountKnob.waveformDisplay.samples.back(), 0.5f);
+    EXPECT_EQ(editor.view.knob(Param::driveAmount).waveformDisplay.samples.back(), 0.5f);
 }
 
 TEST_F(EditorTest, DraggingOnTheOscilloscopeTurnsTheDriveKnobAndDoubleClickResetsIt)
 {
     snapshot(1.0f);
-    auto& display = editor.driveAmountKnob.waveformDisplay;
-    ASSERT_EQ(display.getParentComponent(), &editor.driveAmountKnob);
+    auto& display = editor.view.knob(Param::driveAmount).waveformDisplay;
+    ASSERT_EQ(display.getParentComponent(), &editor.view.knob(Param::driveAmount));
     ASSERT_EQ(driveAmount(processor), 0.0f);
 
     const juce::Point<float> down(50, 50);
@@ -234,4 +273,28 @@ TEST(EditorLookAndFeel, OpenEditorsShareOneDefaultLookAndFeelAndTheLastOneRestor
 
     NuboAudioProcessorEditor reopened(first.processor);
     EXPECT_TRUE(ourLookIsInstalled());
+}
+
+// A state the processor refused is told on the top line, over the captions, in the
+// notice's words, until a preset load replaces the sound; opening the editor later shows it
+// too. Without a refused state the line is not there at all.
+TEST_F(EditorTest, ARefusedStateIsToldOnTheTopLineUntilThePresetChanges)
+{
+    auto& line = editor.view.restoreNotice;
+    EXPECT_FALSE(line.isVisible());
+
+    restore(processor, juce::MemoryBlock(StateBlock::maxBytes + 1));
+    NuboAudioProcessorEditor openedLater(processor);
+    line.refresh(); // the view's timer does this every tenth of a second
+    for (auto* view : { &editor.view, &openedLater.view })
+    {
+        EXPECT_TRUE(view->restoreNotice.isVisible());
+        EXPECT_EQ(view->restoreNotice.getText(), processor.restoreNotice.getText());
+        EXPECT_EQ(view->restoreNotice.getBounds().getY(), 0);
+        EXPECT_GE(view->restoreNotice.getRight(), view->tuningMenu.caption.getRight());
+    }
+
+    processor.presetManager->loadPreset("Init", 0);
+    line.refresh();
+    EXPECT_FALSE(line.isVisible());
 }

@@ -142,7 +142,7 @@ TEST_F(KeyboardStripTest, TheComputersKeysPlayShiftAndAreReleasedWhenTheFocusGoe
 TEST_F(KeyboardStripTest, TheEditorsKeysWorkWhileTheStripHasTheFocus)
 {
     setParameter(fixture.processor, Param::noise, 40.0f);
-    editor->controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
+    editor->view.controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
     strip().grabKeyboardFocus();
     ASSERT_TRUE(strip().hasKeyboardFocus(false));
     editor->getPeer()->handleKeyPress(juce::KeyPress('z', juce::ModifierKeys::ctrlModifier, 0));

@@ -75,11 +75,6 @@ double playedUntil(const Phrase& phrase)
     return end;
 }
 
-double frequencyOf(int key, const Param::Values& values)
-{
-    return 440.0 * std::pow(2.0, (key + 12.0 * values[Param::octave] - 69.0) / 12.0);
-}
-
 constexpr double frameSeconds = 0.01;
 
 // The time (s) from the first note to the first frame within 6 dB of the loudest while it is held.
@@ -130,13 +125,9 @@ double lowShare(const Render& render, const Phrase& phrase, const Param::Values&
     return powerShare(render.mono, 0.0, playedUntil(phrase), 0.0, 300.0);
 }
 
-// A mono sound counts 1; otherwise the share of the first note's fundamental.
-double monoOrFundamental(const Render& render, const Phrase& phrase, const Param::Values& values)
+double mono(const Render&, const Phrase&, const Param::Values& values)
 {
-    if (values[Param::polyMode] == 0.0f)
-        return 1.0;
-    const double f0 = frequencyOf(phrase.notes.front().key, values);
-    return powerShare(render.mono, 0.0, 0.3, f0 * 0.8, f0 * 1.25);
+    return values[Param::polyMode] == 0.0f ? 1.0 : 0.0;
 }
 
 // How far (octaves) the spectral centroid of a held note wanders.
@@ -174,7 +165,12 @@ const Measure quickAttack{ "attack to -6 dB (s)", attackSeconds, 0.0, 0.05 };
 // What each category is played with and what it must show.
 const Kind kinds[] = {
     { "Bass", lowNotes, { { "power below 300 Hz", lowShare, 0.6, 1.0 }, quickAttack } },
-    { "Lead", line, { { "mono, or the fundamental's power share", monoOrFundamental, 0.3, 1.0 } } },
+    // Mono, above the bass and holding its notes: a bass, pad or pluck filed here fails.
+    { "Lead",
+      line,
+      { { "mono", mono, 1.0, 1.0 },
+        { "power below 300 Hz", lowShare, 0.0, 0.5 },
+        { "fall by the end of the last note (dB)", sustainDropDb, 0.0, 6.0 } } },
     { "Pad",
       heldChord,
       { { "attack to -6 dB (s)", attackSeconds, 0.08, 3.0 },
@@ -193,11 +189,12 @@ const Kind kinds[] = {
     { "FX", heldNote, { { "centroid range while held (octaves)", centroidRangeOctaves, 0.5, 20.0 } } },
 };
 
-const Kind& kindOf(const juce::String& category)
+// Null for a category without measures.
+const Kind* kindOf(const juce::String& category)
 {
     const auto* kind =
         std::find_if(std::begin(kinds), std::end(kinds), [&](const Kind& k) { return category == k.category; });
-    return kind != std::end(kinds) ? *kind : kinds[0];
+    return kind != std::end(kinds) ? kind : nullptr;
 }
 
 std::vector<Param::Values> factoryValues()
@@ -237,7 +234,13 @@ TEST(SoundLibraryQuality, EverySoundPlaysCleanlyAtTheFactoryLevelAndMeetsTheMeas
     for (const auto& sound : SoundLibrary::sounds())
     {
         SCOPED_TRACE(sound.name);
-        const auto& kind = kindOf(sound.category);
+        const auto* found = kindOf(sound.category);
+        if (found == nullptr)
+        {
+            ADD_FAILURE() << "no measures for category " << sound.category;
+            continue;
+        }
+        const auto& kind = *found;
         const auto phrase = kind.phrase();
         const auto render = play(sound.values, phrase);
         const double peak = peakDb(render);

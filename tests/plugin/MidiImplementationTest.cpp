@@ -299,8 +299,8 @@ const std::vector<ChartRow>& chart()
               EXPECT_NE(still.render(40), pressed.render(40, { juce::MidiMessage::channelPressureChange(1, 127) }));
           } },
         { "Pitch bend", "×", "○, ±2 semitones, 0–24 by RPN 0",
-          "RPN 0 on any channel sets the range in semitones and cents, up to 24 semitones. The filter cutoff follows "
-          "the bend.",
+          "RPN 0 on any channel sets the range in semitones and cents, up to 24 semitones; an MPE configuration "
+          "message (RPN 6 on channel 1 or 16) sets it back to 2. The filter cutoff follows the bend.",
           []
           {
               Rig rig{ { Param::filterFreq, 40.0f }, { Param::filterEnv, 0.0f } };
@@ -318,12 +318,17 @@ const std::vector<ChartRow>& chart()
               rig.play(rpn(1, 0, 40));
               rig.play({ juce::MidiMessage::pitchWheel(1, 16383) });
               EXPECT_NEAR(bentSemitones(rig.voice(0)), 24.0, 0.01) << "no wider than 24 semitones";
+              rig.play(rpn(16, 6, 0));
+              rig.play({ juce::MidiMessage::pitchWheel(1, 16383) });
+              EXPECT_NEAR(bentSemitones(rig.voice(0)), 2.0, 0.01) << "a configuration message";
           } },
         { "MPE zones (RPN 6)", "×", "○, lower and upper zone, 1–15 member channels",
           "RPN 6 on channel 1 (lower zone) or 16 (upper zone) gives the zone its member channels, 0 turns it off; a "
           "count over 15 counts as 15, and a zone shrinks to make room for the other. The editor's background menu "
-          "(MPE) sets the same. In a zone a note is known by its channel and key: the same key on two member channels "
-          "is two voices, and a note-off ends only its own channel's note.",
+          "(MPE) sets the same. The message also sets the bend ranges back to their defaults: ±48 semitones for the "
+          "zone's member channels, ±2 for every other channel. In a zone a note is known by its channel and key: the "
+          "same key on two member channels is two voices, and a note-off ends only its own channel's note. New zones "
+          "release every note; notes in their release keep the pitch they had.",
           []
           {
               Rig rig;
@@ -335,9 +340,21 @@ const std::vector<ChartRow>& chart()
               EXPECT_EQ(rig.voice(1).note, 0);
               EXPECT_TRUE(rig.processor.mpe.getSettings().isOn());
 
+              rig.play(rpn(1, 0, 12));
+              rig.play(rpn(2, 0, 12));
+              rig.play(lowerZone());
+              MpeSettings lowerOnly;
+              lowerOnly.lowerMembers = 15;
+              EXPECT_EQ(rig.processor.mpe.getSettings(), lowerOnly) << "the ranges are back";
+
+              rig.play({ bend(4096, 2), noteOff(60, 2) });
+              const double releasing = bentSemitones(rig.voice(0));
+              EXPECT_NEAR(releasing, 24.0, 0.01);
               rig.play(rpn(16, 6, 100));
               EXPECT_EQ(rig.processor.mpe.getSettings().upperMembers, 15);
               EXPECT_EQ(rig.processor.mpe.getSettings().lowerMembers, 0);
+              ASSERT_TRUE(isActive(rig.voice(0)));
+              EXPECT_NEAR(bentSemitones(rig.voice(0)), releasing, 0.01) << "the released note keeps its pitch";
               rig.play(rpn(16, 6, 0));
               EXPECT_FALSE(rig.processor.mpe.getSettings().isOn());
           } },
@@ -487,14 +504,14 @@ const std::vector<ChartRow>& chart()
               EXPECT_EQ(rig.voice(1).note, 64) << "still poly";
           } },
         { "Control change 0–119, learned", "×", "○",
-          "Any of them but 1, 7, 64, 71, 74 and 75 can be tied to parameters by MIDI learn (right-click a control: "
-          "Learn MIDI CC), on any channel: 0 to 127 sweeps a parameter's range and steps through a choice's "
-          "options. One controller may drive several parameters.",
+          "Any of them but 1, 6, 7, 38, 64, 71, 74, 75 and 98–101 can be tied to parameters by MIDI learn "
+          "(right-click a control: Learn MIDI CC), on any channel: 0 to 127 sweeps a parameter's range and steps "
+          "through a choice's options. One controller may drive several parameters.",
           []
           {
               Rig rig;
               auto& learn = rig.processor.midiLearn;
-              for (int fixed : { 1, 7, 64, 71, 74, 75, 120 })
+              for (int fixed : { 1, 6, 7, 38, 64, 71, 74, 75, 98, 99, 100, 101, 120 })
                   EXPECT_FALSE(learn.bind(Param::driveAmount, fixed)) << "CC " << fixed;
               ASSERT_TRUE(learn.bind(Param::filterFreq, 0));
               ASSERT_TRUE(learn.bind(Param::noise, 0));
@@ -525,28 +542,34 @@ const std::vector<ChartRow>& chart()
               rig.processor.programChange.loadRequestedSound();
               EXPECT_EQ(rig.processor.presetManager->getCurrentPreset(), "Fun-key") << "CC 32 is not part of the bank";
           } },
-        { "Control change 6, 38, 100, 101 (RPN)", "×", "○",
+        { "Control change 6, 38, 98–101 (RPN, NRPN)", "×", "○",
           "Read as RPNs: 0 (pitch-bend range) and 6 (MPE zones). Other RPNs, NRPNs and data increment and decrement "
-          "are ignored; 127/127 closes the sequence. A learned controller among them moves its parameter as well.",
+          "are ignored; 127/127 or choosing an NRPN (98, 99) closes the sequence. They can't be learned: a mapping on "
+          "one of them, saved by an earlier version, is dropped when the project opens.",
           []
           {
               Rig rig;
-              ASSERT_TRUE(rig.processor.midiLearn.bind(Param::noise, 6));
+              rig.processor.midiLearn.startLearning(Param::noise);
               rig.play(rpn(1, 0, 7));
-              EXPECT_NEAR(playedValue(rig.processor, Param::noise), 7.0f * 100.0f / 127.0f, 0.5f);
+              rig.play({ cc(99, 0), cc(98, 0) });
+              rig.processor.midiLearn.dispatchPendingChanges();
               EXPECT_EQ(rig.processor.mpe.getSettings().masterRange, 700);
+              EXPECT_TRUE(rig.processor.midiLearn.isLearning()) << "refused, still learning";
+              rig.processor.midiLearn.stopLearning();
+              const auto saved = juce::parseXML(R"(<MIDIMAP><MAP id="noise" cc="6"/></MIDIMAP>)");
+              EXPECT_EQ(ControllerMap::readXml(*saved), std::vector<ControllerMap::Binding>{});
 
               Messages ignored{ cc(101, 0), cc(100, 1), cc(6, 20),  cc(101, 127), cc(100, 127), cc(6, 30), cc(99, 0),
                                 cc(98, 0),  cc(6, 40),  cc(101, 0), cc(100, 0),   cc(96, 0),    cc(97, 0) };
               rig.play(ignored);
               EXPECT_EQ(rig.processor.mpe.getSettings().masterRange, 700);
           } },
-        { "Control change, all others", "×", "×", "Ignored when not learned, NRPN included.",
+        { "Control change, all others", "×", "×", "Ignored when not learned.",
           []
           {
               for (int number = 0; number < 120; ++number)
                   if (number != 1 && number != 6 && number != 7 && number != 38 && number != 64 && number != 71 &&
-                      number != 74 && number != 75 && number != 100 && number != 101)
+                      number != 74 && number != 75 && (number < 98 || number > 101))
                   {
                       SCOPED_TRACE("CC " + std::to_string(number));
                       expectIgnored({ cc(number, 127), cc(number, 45) });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 namespace
@@ -39,6 +40,20 @@ struct PreparedProcessor
     NuboAudioProcessor processor;
     MidiLearn& midiLearn = processor.midiLearn;
 };
+
+// A saved state whose parameters are the defaults but filterFreq at 25, with `mappings`
+// (the MAP elements) as its mappings part.
+juce::MemoryBlock stateWithMappings(const juce::String& mappings)
+{
+    PreparedProcessor source;
+    parameterOf(source.processor, Param::filterFreq).setValueNotifyingHost(0.25f);
+    const auto state = savedState(source.processor);
+    auto document = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    document->addChildElement(juce::parseXML("<MIDIMAP>" + mappings + "</MIDIMAP>").release());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*document, block);
+    return block;
+}
 
 struct LearnListener : MidiLearn::Listener
 {
@@ -88,10 +103,11 @@ TEST(MidiLearn, ControllerValuesSpanTheRangeAndChoicesShareItEvenly)
 
 TEST(MidiLearn, FixedControllersCannotBeLearnedAndLearningWaitsForALearnableOne)
 {
+    // The instrument's own controllers, and those that choose and set RPNs and NRPNs.
+    const std::set<int> fixedOnes{ 1, 6, 7, 38, 64, 71, 74, 75, 98, 99, 100, 101 };
     for (int controller = -1; controller <= 128; ++controller)
     {
-        const bool fixed = controller < 0 || controller >= 120 || controller == 1 || controller == 7 ||
-                           controller == 64 || controller == 71 || controller == 74 || controller == 75;
+        const bool fixed = controller < 0 || controller >= 120 || fixedOnes.count(controller) > 0;
         EXPECT_EQ(ControllerMap::isLearnable(controller), !fixed) << controller;
     }
 
@@ -102,15 +118,16 @@ TEST(MidiLearn, FixedControllersCannotBeLearnedAndLearningWaitsForALearnableOne)
 
     fixture.midiLearn.startLearning(Param::noise);
     sendController(fixture.processor, 7, 100);
+    sendController(fixture.processor, 101, 0);
     sendController(fixture.processor, 123, 0);
-    fixture.midiLearn.dispatchPendingChanges();
-    EXPECT_EQ(listener.refused, (std::vector<int>{ 7, 123 }));
+    fixture.processor.modelNotifier.deliverPendingNews();
+    EXPECT_EQ(listener.refused, (std::vector<int>{ 7, 101, 123 }));
     EXPECT_EQ(fixture.midiLearn.getLearningParameter(), Param::noise);
     EXPECT_EQ(fixture.midiLearn.getController(Param::noise), ControllerMap::none);
 
     sendController(fixture.processor, 21, 5);
     sendController(fixture.processor, 22, 5); // after the first: not learned
-    fixture.midiLearn.dispatchPendingChanges();
+    fixture.processor.modelNotifier.deliverPendingNews();
     EXPECT_FALSE(fixture.midiLearn.isLearning());
     EXPECT_EQ(fixture.midiLearn.getController(Param::noise), 21);
     EXPECT_GE(listener.changes, 2); // started, then bound
@@ -185,12 +202,12 @@ TEST(MidiLearn, TheHostHearsOfAControllerMoveAsAGestureFromTheMessageThread)
     process(fixture.processor, midi);
     EXPECT_TRUE(listener.values.empty());
 
-    fixture.midiLearn.dispatchPendingChanges();
+    fixture.processor.modelNotifier.deliverPendingNews();
     EXPECT_EQ(listener.values, std::vector<float>{ 1.0f });
     EXPECT_EQ(listener.gestures, (std::vector<bool>{ true, false }));
     EXPECT_EQ(fixture.processor.apvts.getRawParameterValue("envDecay")->load(), 100.0f);
 
-    fixture.midiLearn.dispatchPendingChanges();
+    fixture.processor.modelNotifier.deliverPendingNews();
     EXPECT_EQ(listener.values.size(), 1u) << "nothing moved since";
     parameter.removeListener(&listener);
 }
@@ -233,11 +250,11 @@ TEST(MidiLearnState, AStateRestoredOnAnotherThreadIsToldOnTheMessageThread)
     restoreElsewhere();
     EXPECT_EQ(reopened.midiLearn.getBindings(), original.midiLearn.getBindings());
     EXPECT_EQ(listener.changes, 0);
-    reopened.midiLearn.dispatchPendingChanges();
+    reopened.processor.modelNotifier.deliverPendingNews();
     EXPECT_EQ(listener.changes, 1);
 
     restoreElsewhere();
-    reopened.midiLearn.dispatchPendingChanges();
+    reopened.processor.modelNotifier.deliverPendingNews();
     EXPECT_EQ(listener.changes, 1) << "the same mappings again are no change";
     reopened.midiLearn.removeListener(&listener);
 }
@@ -273,24 +290,32 @@ TEST(MidiLearnState, AnUnusableMappingsPartRestoresTheParametersAndNoMappings)
         R"(<MAP id="noise" cc="20"/><OTHER/>)",
     };
 
-    PreparedProcessor source;
-    parameterOf(source.processor, Param::filterFreq).setValueNotifyingHost(0.25f);
-    const auto state = savedState(source.processor);
-    auto document = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
-
     for (const auto* part : unusable)
     {
         SCOPED_TRACE(part);
-        auto withPart = *document;
-        withPart.addChildElement(juce::parseXML(juce::String("<MIDIMAP>") + part + "</MIDIMAP>").release());
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary(withPart, block);
-
         PreparedProcessor target;
         target.midiLearn.bind(Param::noise, 30);
-        restore(target.processor, block);
+        restore(target.processor, stateWithMappings(part));
         EXPECT_FLOAT_EQ(playedValue(target.processor, Param::filterFreq), 25.0f);
         EXPECT_TRUE(target.midiLearn.getBindings().empty());
+    }
+}
+
+// Earlier versions let the controllers of RPNs and NRPNs be learned: such a mapping is
+// dropped, the others come back, and the controller then moves no parameter.
+TEST(MidiLearnState, AMappingSavedOnAnRpnOrNrpnControllerIsDroppedAndTheOthersComeBack)
+{
+    for (int controller : { 6, 38, 98, 99, 100, 101 })
+    {
+        SCOPED_TRACE(controller);
+        PreparedProcessor target;
+        restore(target.processor, stateWithMappings(R"(<MAP id="noise" cc=")" + juce::String(controller) +
+                                                    R"("/><MAP id="driveAmount" cc="20"/>)"));
+        EXPECT_EQ(target.midiLearn.getBindings(), (std::vector<ControllerMap::Binding>{ { Param::driveAmount, 20 } }));
+        EXPECT_FLOAT_EQ(playedValue(target.processor, Param::filterFreq), 25.0f);
+
+        sendController(target.processor, controller, 127);
+        EXPECT_EQ(playedValue(target.processor, Param::noise), 0.0f);
     }
 }
 

@@ -15,7 +15,7 @@ protected:
     // The background menu's "MPE" submenu, which follows "MIDI Mappings".
     const juce::PopupMenu* mpeSubMenu()
     {
-        menu = editor->editorMenu.createMenu();
+        menu = editor->view.editorMenu.createMenu();
         juce::StringArray texts;
         const juce::PopupMenu* found = nullptr;
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
@@ -80,17 +80,18 @@ TEST_F(MpeMenuTest, TheCaptionShowsWhileMpeIsOnAndLeavesNoTrace)
 {
     const auto fresh = snapshot();
     choose("Lower Zone (15 Channels)");
-    EXPECT_TRUE(editor->mpeMenu.caption.isVisible());
-    EXPECT_EQ(editor->mpeMenu.caption.getText(), "MPE");
+    EXPECT_TRUE(editor->view.mpeMenu.caption.isVisible());
+    EXPECT_EQ(editor->view.mpeMenu.caption.getText(), "MPE");
 
-    const auto captionArea = editor->getLocalArea(&editor->mpeMenu.caption, editor->mpeMenu.caption.getLocalBounds());
+    const auto captionArea =
+        editor->getLocalArea(&editor->view.mpeMenu.caption, editor->view.mpeMenu.caption.getLocalBounds());
     const auto on = snapshot();
     const auto changes = changedPixels(fresh, on, captionArea);
     EXPECT_GT(changes.inside, 0);
     EXPECT_EQ(changes.outside, 0);
 
     choose("Off");
-    EXPECT_FALSE(editor->mpeMenu.caption.isVisible());
+    EXPECT_FALSE(editor->view.mpeMenu.caption.isVisible());
     const auto off = snapshot();
     EXPECT_EQ(changedPixels(fresh, off, {}).outside, 0);
 
@@ -98,10 +99,10 @@ TEST_F(MpeMenuTest, TheCaptionShowsWhileMpeIsOnAndLeavesNoTrace)
     fromMidi.configure(MpeSettings::upperMaster, 4);
     mpe.publish(fromMidi);
     const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-    while (!editor->mpeMenu.caption.isVisible() && juce::Time::getMillisecondCounter() < deadline)
+    while (!editor->view.mpeMenu.caption.isVisible() && juce::Time::getMillisecondCounter() < deadline)
     {
         deliverPendingMessages();
         juce::Thread::sleep(20);
     }
-    EXPECT_TRUE(editor->mpeMenu.caption.isVisible());
+    EXPECT_TRUE(editor->view.mpeMenu.caption.isVisible());
 }

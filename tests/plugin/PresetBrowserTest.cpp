@@ -50,11 +50,11 @@ protected:
         deliverPendingMessages();
     }
 
-    PresetBrowser* browser() const { return editor->presetBrowser.getBrowser(); }
+    PresetBrowser* browser() const { return editor->view.presetBrowser.getBrowser(); }
 
     void clickPresetDisplay()
     {
-        auto& box = editor->presetPanel.presetList;
+        auto& box = editor->view.presetPanel.presetList;
         const auto centre = editor->getLocalPoint(&box, box.getLocalBounds().getCentre()).toFloat();
         auto* peer = editor->getPeer();
         const auto time = juce::Time::currentTimeMillis();
@@ -110,7 +110,7 @@ TEST_F(PresetBrowserTest, AClickOnThePresetDisplayOpensItInsideTheEditorAtItsSca
 
     clickPresetDisplay();
     ASSERT_NE(browser(), nullptr);
-    EXPECT_EQ(browser()->getParentComponent(), &editor->mainContainer);
+    EXPECT_EQ(browser()->getParentComponent(), &editor->view.mainContainer);
     EXPECT_FALSE(browser()->isOnDesktop());
     const auto onScreen = editor->getLocalArea(browser(), browser()->getLocalBounds());
     EXPECT_EQ(onScreen, PresetBrowserOpener::bounds * 2);
@@ -204,8 +204,8 @@ TEST_F(PresetBrowserTest, KeysMoveLoadAndCloseAndStayInsideTheBrowser)
     EXPECT_EQ(selectedName(), "Bright Lead");
     press(juce::KeyPress(juce::KeyPress::returnKey));
     EXPECT_EQ(current(), "Bright Lead") << "Return loads";
-    EXPECT_EQ(editor->presetPanel.presetList.getText(), "Bright Lead");
-    EXPECT_EQ(editor->presetPanel.presetList.getSelectedId(), 2);
+    EXPECT_EQ(editor->view.presetPanel.presetList.getText(), "Bright Lead");
+    EXPECT_EQ(editor->view.presetPanel.presetList.getSelectedId(), 2);
 
     press(juce::KeyPress(juce::KeyPress::upKey));
     press(juce::KeyPress(juce::KeyPress::upKey)); // stays on the first row
@@ -254,7 +254,7 @@ TEST_F(PresetBrowserTest, StarsAreKeptInTheSettingsFileWhichMayBeBroken)
 // it shows, also after it has closed; with the full list they step through every preset.
 TEST_F(PresetBrowserTest, TheStepButtonsFollowTheFilter)
 {
-    auto& panel = editor->presetPanel;
+    auto& panel = editor->view.presetPanel;
     const auto step = [&panel](juce::Button& button)
     {
         button.triggerClick();
@@ -284,7 +284,7 @@ TEST_F(PresetBrowserTest, TheStepButtonsFollowTheFilter)
 
     editor.reset();
     editor = std::make_unique<NuboAudioProcessorEditor>(fixture.processor);
-    EXPECT_FALSE(editor->presetBrowser.filter.isSet()) << "a new editor starts with the full list";
+    EXPECT_FALSE(editor->view.presetBrowser.filter.isSet()) << "a new editor starts with the full list";
 }
 
 // The browser opened over the editor at 1x and 2x, as the renderer's snapshot draws it:

@@ -197,3 +197,25 @@ TEST_F(PresetFoldersTest, APersonalPresetHidesASharedOneOfTheSameName)
     presets.loadPreset("Pad", -1);
     EXPECT_EQ(parameterValue(processor, Param::filterFreq), 10.0f) << "the shared preset was left as it was";
 }
+
+// A name is a file name, whatever a path would make of it: a leading "~" is not the home
+// folder.
+TEST_F(PresetFoldersTest, ANameBeginningWithATildeIsSavedLoadedAndDeletedByItsLiteralName)
+{
+    auto& presets = makeManager();
+    for (const juce::String name : { "~", "~Mine", "~~ Pad" })
+    {
+        SCOPED_TRACE(name);
+        const juce::File literal(shared.getFullPathName() + "/" + name + ".preset");
+        setParameter(processor, Param::filterFreq, 42.0f);
+        ASSERT_TRUE(presets.savePreset(name));
+        EXPECT_TRUE(literal.existsAsFile());
+        EXPECT_TRUE(presets.getUserPresets().contains(name));
+
+        setParameter(processor, Param::filterFreq, 1.0f);
+        presets.loadPreset(name, -1);
+        EXPECT_EQ(parameterValue(processor, Param::filterFreq), 42.0f);
+        EXPECT_TRUE(presets.deletePreset(name));
+        EXPECT_FALSE(literal.exists());
+    }
+}

@@ -387,13 +387,13 @@ protected:
     PresetPanel& openEditor()
     {
         editor = std::make_unique<NuboAudioProcessorEditor>(fixture.processor);
-        return editor->presetPanel;
+        return editor->view.presetPanel;
     }
 
     // The open dialog when it has this title and sits inside the editor, else null.
     EditorDialog* dialogTitled(const juce::String& title)
     {
-        auto* dialog = editor->presetPanel.getOpenDialog();
+        auto* dialog = editor->view.presetPanel.getOpenDialog();
         if (dialog == nullptr || dialog->getName() != title || dialog->getParentComponent() != editor.get() ||
             dialog->isOnDesktop())
             return nullptr;
@@ -417,7 +417,7 @@ protected:
 
     void saveThroughDialog(const juce::String& typedName)
     {
-        click(editor->presetPanel.saveButton);
+        click(editor->view.presetPanel.saveButton);
         auto* dialog = dialogTitled("Save Preset");
         ASSERT_NE(dialog, nullptr);
         dialog->getTextField()->setText(typedName);

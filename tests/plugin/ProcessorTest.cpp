@@ -138,10 +138,13 @@ TEST(Processor, BlockBeforePrepareToPlayIsHarmless)
     EXPECT_EQ(processor.outputHistory.getBuffer(), nullptr);
 }
 
-TEST(Processor, ChannelVolumeMovesOutputLevelAsAGesture)
+// The audio thread sets the level, which the engine takes from the next block, and tells
+// no one; the host hears of the move as a gesture from the message thread.
+TEST(Processor, ChannelVolumeMovesOutputLevelFromTheNextBlockAndTheHostHearsAGesture)
 {
     NuboAudioProcessor processor;
     processor.prepareToPlay(48000.0, 64);
+    processBlocks(processor, 1, 64);
     auto* outputLevel = processor.apvts.getParameter("outputLevel");
     GestureRecorder recorder;
     outputLevel->addListener(&recorder);
@@ -149,7 +152,11 @@ TEST(Processor, ChannelVolumeMovesOutputLevelAsAGesture)
     juce::AudioBuffer<float> buffer(2, 64);
     auto midi = midiOf({ { 10, juce::MidiMessage::controllerEvent(5, 7, 127) } });
     processor.processBlock(buffer, midi);
+    EXPECT_TRUE(recorder.gestures.empty());
+    processBlocks(processor, 1, 64);
+    EXPECT_EQ(processor.engine.outputGain.getTargetValue(), SynthEngine::outputLevelGain(6.0f));
 
+    processor.modelNotifier.deliverPendingNews();
     EXPECT_FLOAT_EQ(processor.apvts.getRawParameterValue("outputLevel")->load(), 6.0f);
     EXPECT_EQ(recorder.gestures, (std::vector<bool>{ true, false }));
     outputLevel->removeListener(&recorder);

@@ -31,7 +31,7 @@ TEST(ProgramChangeMenu, TheLastItemSwitchesEveryInstanceAndIsKeptInTheSettingsFi
 {
     NuboAudioProcessor first, second;
     auto editor = std::make_unique<NuboAudioProcessorEditor>(first);
-    const auto menu = editor->editorMenu.createMenu();
+    const auto menu = editor->view.editorMenu.createMenu();
     const auto* item = programChangeItem(menu);
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(item->isTicked) << "off by default";
@@ -42,7 +42,7 @@ TEST(ProgramChangeMenu, TheLastItemSwitchesEveryInstanceAndIsKeptInTheSettingsFi
     EXPECT_TRUE(first.userSettings.programChangeSelectsSounds());
 
     auto secondEditor = std::make_unique<NuboAudioProcessorEditor>(second);
-    const auto secondMenu = secondEditor->editorMenu.createMenu();
+    const auto secondMenu = secondEditor->view.editorMenu.createMenu();
     EXPECT_TRUE(programChangeItem(secondMenu)->isTicked) << "the other instance follows when its menu opens";
     EXPECT_TRUE(second.programChange.isOn());
     EXPECT_TRUE(NuboAudioProcessor().programChange.isOn()) << "a new instance starts with it on";
@@ -72,7 +72,7 @@ TEST(ProgramChangeMenu, AReceivedProgramChangeIsLoadedOnTheMessageThread)
         deliverPendingMessages();
     }
     EXPECT_EQ(fixture.manager().getCurrentPreset(), "Brassy");
-    EXPECT_EQ(editor->presetPanel.presetList.getText(), "Brassy");
+    EXPECT_EQ(editor->view.presetPanel.presetList.getText(), "Brassy");
 
     processor.programChange.setOn(false);
     play(processor, { juce::MidiMessage::programChange(1, 2) });

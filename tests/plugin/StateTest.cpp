@@ -230,6 +230,40 @@ TEST(State, UnusableBlocksChangeNothingAndUsableOnesRestoreWhole)
         EXPECT_EQ(target.apvts.state.getType().toString(), "Parameters");
         EXPECT_EQ(target.parametersChanged.load(), c.restores);
         EXPECT_EQ(target.resetRequested.load(), c.restores);
+        const bool noState = c.block.isEmpty();
+        EXPECT_EQ(target.restoreNotice.getText().isEmpty(), c.restores || noState) << "a refused state is told";
+    }
+}
+
+// The notice of a refused state names the reason and stays until the sound is replaced,
+// by a restore or by a preset load.
+TEST(State, ARefusedStateIsToldUntilARestoreOrAPresetLoadReplacesTheSound)
+{
+    NuboAudioProcessor source;
+    const auto valid = savedState(source);
+    const juce::MemoryBlock tooLarge(StateBlock::maxBytes + 1);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(NuboAudioProcessor&)> replace;
+    };
+    const Case cases[] = {
+        { "a restore", [&valid](NuboAudioProcessor& target) { restore(target, valid); } },
+        { "a preset load", [](NuboAudioProcessor& target) { target.presetManager->loadPreset("Init", 0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NuboAudioProcessor target;
+        restore(target, tooLarge);
+        EXPECT_TRUE(target.restoreNotice.getText().contains("too large"));
+        restore(target, blockOf("no XML at all"));
+        EXPECT_TRUE(target.restoreNotice.getText().contains("damaged"));
+        EXPECT_TRUE(target.restoreNotice.getText().contains("nothing changed"));
+
+        c.replace(target);
+        EXPECT_EQ(target.restoreNotice.getText(), "");
     }
 }
 

@@ -40,7 +40,7 @@ protected:
     std::vector<Item> menuItems() const
     {
         std::vector<Item> items;
-        const auto menu = editor->editorMenu.createMenu();
+        const auto menu = editor->view.editorMenu.createMenu();
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         {
             const auto& item = it.getItem();
@@ -53,8 +53,8 @@ protected:
     // Opens a dialog through `open`, picks `fileName` in it and presses "Open".
     void chooseFile(void (TuningMenu::*open)(), const juce::String& fileName)
     {
-        (editor->tuningMenu.*open)();
-        auto* chooser = dynamic_cast<FileChooserDialog*>(editor->tuningMenu.getOpenDialog());
+        (editor->view.tuningMenu.*open)();
+        auto* chooser = dynamic_cast<FileChooserDialog*>(editor->view.tuningMenu.getOpenDialog());
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(chooser->getParentComponent(), editor.get());
         EXPECT_FALSE(chooser->isOnDesktop());
@@ -70,7 +70,7 @@ protected:
         const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), position,
                                      juce::ModifierKeys::rightButtonModifier, juce::MouseInputSource::defaultPressure,
                                      0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now, position, now, 1, false);
-        editor->editorMenu.mouseDown(event);
+        editor->view.editorMenu.mouseDown(event);
     }
 
     juce::Image snapshot() { return editor->createComponentSnapshot(editor->getLocalBounds()); }
@@ -110,7 +110,7 @@ TEST_F(TuningMenuTest, TheMenuOffersTheFilesTicksStandardTuningAndNamesTheScale)
                                                mpe,
                                                programChange }));
 
-    const auto menu = editor->editorMenu.createMenu();
+    const auto menu = editor->view.editorMenu.createMenu();
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (it.getItem().text == "Standard Tuning")
             it.getItem().action();
@@ -119,19 +119,19 @@ TEST_F(TuningMenuTest, TheMenuOffersTheFilesTicksStandardTuningAndNamesTheScale)
 
 TEST_F(TuningMenuTest, ARightClickOnTheBackgroundOrTheLogoOpensTheMenuInsideTheEditor)
 {
-    rightClick(editor->mainContainer, { 100.0f, 580.0f }); // the logo
+    rightClick(editor->view.mainContainer, { 100.0f, 580.0f }); // the logo
     auto* menu = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getParentComponent(), &editor->mainContainer);
+    EXPECT_EQ(menu->getParentComponent(), &editor->view.mainContainer);
     juce::PopupMenu::dismissAllActiveMenus();
     deliverPendingMessages();
 
-    rightClick(editor->filterContainer, { 320.0f, 10.0f }); // a group box's background
+    rightClick(editor->view.filterContainer, { 320.0f, 10.0f }); // a group box's background
     EXPECT_NE(juce::Component::getCurrentlyModalComponent(), nullptr);
     juce::PopupMenu::dismissAllActiveMenus();
     deliverPendingMessages();
 
-    rightClick(editor->filterFreqKnob.slider, { 50.0f, 50.0f }); // a control keeps its own clicks
+    rightClick(editor->view.knob(Param::filterFreq).slider, { 50.0f, 50.0f }); // a control keeps its own clicks
     EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
@@ -141,7 +141,7 @@ TEST_F(TuningMenuTest, FilesAreChosenInADialogInsideTheEditor)
     EXPECT_EQ(microtuning.getScaleFileName(), "septimal.scl");
     chooseFile(&TuningMenu::chooseKeyboardMap, "white.kbm");
     EXPECT_EQ(microtuning.getKeyboardMapFileName(), "white.kbm");
-    EXPECT_EQ(editor->tuningMenu.getOpenDialog(), nullptr);
+    EXPECT_EQ(editor->view.tuningMenu.getOpenDialog(), nullptr);
 }
 
 TEST_F(TuningMenuTest, ARefusedFileIsExplainedAndChangesNothing)
@@ -149,7 +149,7 @@ TEST_F(TuningMenuTest, ARefusedFileIsExplainedAndChangesNothing)
     chooseFile(&TuningMenu::chooseScale, "septimal.scl");
     chooseFile(&TuningMenu::chooseScale, "bad.scl");
 
-    auto* dialog = editor->tuningMenu.getOpenDialog();
+    auto* dialog = editor->view.tuningMenu.getOpenDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getName(), "Scale Not Loaded");
     EXPECT_EQ(dialog->getMessage(), "bad.scl: the scale has 2 notes but lists 1 pitches");
@@ -162,11 +162,11 @@ TEST_F(TuningMenuTest, TheCaptionNamesTheLoadedFilesAndLeavesNoTrace)
     const auto fresh = snapshot();
     ASSERT_TRUE(microtuning.loadScale(folder.getChildFile("septimal.scl")).wasOk());
     deliverPendingMessages();
-    EXPECT_TRUE(editor->tuningMenu.caption.isVisible());
-    EXPECT_EQ(editor->tuningMenu.caption.getText(), "Scale: septimal.scl");
+    EXPECT_TRUE(editor->view.tuningMenu.caption.isVisible());
+    EXPECT_EQ(editor->view.tuningMenu.caption.getText(), "Scale: septimal.scl");
 
     const auto captionArea =
-        editor->getLocalArea(&editor->tuningMenu.caption, editor->tuningMenu.caption.getLocalBounds());
+        editor->getLocalArea(&editor->view.tuningMenu.caption, editor->view.tuningMenu.caption.getLocalBounds());
     const auto tuned = snapshot();
     const auto changes = changedPixels(fresh, tuned, captionArea);
     EXPECT_GT(changes.inside, 0);
@@ -174,7 +174,7 @@ TEST_F(TuningMenuTest, TheCaptionNamesTheLoadedFilesAndLeavesNoTrace)
 
     microtuning.useStandardTuning();
     deliverPendingMessages();
-    EXPECT_FALSE(editor->tuningMenu.caption.isVisible());
+    EXPECT_FALSE(editor->view.tuningMenu.caption.isVisible());
     const auto standard = snapshot();
     EXPECT_EQ(changedPixels(fresh, standard, {}).outside, 0);
 }

@@ -158,10 +158,10 @@ TEST(UiPresetListLook, TheListOpensInsideThePluginEditorsScaledCanvas)
     ProcessorWithPresetFolder fixture;
     NuboAudioProcessorEditor editor(fixture.processor);
     LookAndFeelPresetList look;
-    auto& box = editor.presetPanel.presetList;
+    auto& box = editor.view.presetPanel.presetList;
 
     const auto options = juce::PopupMenu::Options().withTargetComponent(&box);
-    EXPECT_EQ(look.getParentComponentForMenuOptions(options), &editor.mainContainer);
+    EXPECT_EQ(look.getParentComponentForMenuOptions(options), &editor.view.mainContainer);
 
     juce::Component elsewhere;
     EXPECT_EQ(look.getParentComponentForMenuOptions(options.withParentComponent(&elsewhere)), &elsewhere);

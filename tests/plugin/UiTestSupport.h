@@ -101,5 +101,5 @@ inline void sendController(NuboAudioProcessor& processor, int controller, int va
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, value), 10);
     processor.processBlock(buffer, midi);
-    processor.midiLearn.dispatchPendingChanges();
+    processor.modelNotifier.deliverPendingNews();
 }

@@ -1,12 +1,14 @@
 // Undo and redo of what a user does in the editor, through the editor's own components:
 // real mouse events on the controls, the control menu, the preset bar and the background
 // menu. Opens a window: needs a display (Xvfb in the tests).
+#include "presets/PresetProperties.h"
 #include "tests/plugin/UiTestSupport.h"
 #include "tests/support/WindowManagerAtoms.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -87,7 +89,7 @@ protected:
 
     void chooseFromBackgroundMenu(const juce::String& text)
     {
-        const auto menu = editor->editorMenu.createMenu();
+        const auto menu = editor->view.editorMenu.createMenu();
         for (juce::PopupMenu::MenuItemIterator it(menu, true); it.next();)
             if (it.getItem().text == text && it.getItem().action != nullptr)
                 return it.getItem().action();
@@ -102,7 +104,7 @@ protected:
         juce::String text;
         for (const auto value : parameterValues(processor))
             text << juce::String(value, 6) << " ";
-        text << "| " << editor->presetPanel.presetList.getText() << " "
+        text << "| " << editor->view.presetPanel.presetList.getText() << " "
              << processor.apvts.state["presetParamsDidChange"].toString() << " | "
              << processor.microtuning.getScaleFileName() << " |";
         for (const auto& binding : processor.midiLearn.getBindings())
@@ -122,7 +124,7 @@ protected:
 // Each action is one step: undo brings back the state before it, redo the state after.
 TEST_F(UndoTest, EveryEditInTheEditorIsOneStepThatUndoAndRedoWalk)
 {
-    auto& cutoff = editor->filterFreqKnob.slider;
+    auto& cutoff = editor->view.knob(Param::filterFreq).slider;
     const juce::Point<int> dial{ 50, 45 };
     struct Case
     {
@@ -133,7 +135,7 @@ TEST_F(UndoTest, EveryEditInTheEditorIsOneStepThatUndoAndRedoWalk)
         { "Change Filter Freq", [] {}, [&] { drag(cutoff, dial, dial + juce::Point<int>(0, 60)); } },
         { "Change Env Decay", [] {},
           [&] {
-              drag(editor->envDecaySlider.slider, { 20, 200 }, { 20, 60 });
+              drag(editor->view.fader(Param::envDecay).slider, { 20, 200 }, { 20, 60 });
           } },
         { "Change Filter Freq", [&] { setParameter(processor, Param::filterFreq, 30.0f); },
           [&]
@@ -142,45 +144,45 @@ TEST_F(UndoTest, EveryEditInTheEditorIsOneStepThatUndoAndRedoWalk)
               click(cutoff, dial);
           } },
         { "Change Noise", [&] { setParameter(processor, Param::noise, 40.0f); },
-          [&] { click(editor->noiseKnob.slider, dial, Mods(Mods::altModifier)); } },
+          [&] { click(editor->view.knob(Param::noise).slider, dial, Mods(Mods::altModifier)); } },
         { "Change Glide Rate", [] {},
           [&]
           {
-              turnWheel(editor->glideRateKnob.slider, dial, 0.2f);
-              turnWheel(editor->glideRateKnob.slider, dial, 0.2f);
+              turnWheel(editor->view.knob(Param::glideRate).slider, dial, 0.2f);
+              turnWheel(editor->view.knob(Param::glideRate).slider, dial, 0.2f);
           } },
         { "Change Polyphony", [] {},
           [&]
           {
-              click(editor->polyModeButton.button, { 5, 5 });
+              click(editor->view.toggle(Param::polyMode).button, { 5, 5 });
               deliverPendingMessages(); // the button tells of its click asynchronously
           } },
         { "Change Filter Reso", [&] { setParameter(processor, Param::filterReso, 60.0f); },
-          [&] { editor->controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem); } },
+          [&] { editor->view.controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem); } },
         { "Change Osc Tune", [] {},
           [&]
           {
-              editor->controlMenu.choose(Param::oscTune, ControlMenu::enterValueItem);
-              editor->controlMenu.getOpenDialog()->getTextField()->setText("7");
-              editor->controlMenu.getOpenDialog()->findButton("Set")->triggerClick();
+              editor->view.controlMenu.choose(Param::oscTune, ControlMenu::enterValueItem);
+              editor->view.controlMenu.getOpenDialog()->getTextField()->setText("7");
+              editor->view.controlMenu.getOpenDialog()->findButton("Set")->triggerClick();
               deliverPendingMessages();
           } },
         { "Load Fun-key", [&] { setTreeValue(processor, Param::filterReso, 70.0f); },
-          [&] { editor->presetPanel.presetList.setSelectedItemIndex(2, juce::sendNotificationSync); } },
+          [&] { editor->view.presetPanel.presetList.setSelectedItemIndex(2, juce::sendNotificationSync); } },
         { "Load Bright Lead", [] {},
           [&]
           {
-              editor->presetPanel.previousPresetButton.triggerClick();
+              editor->view.presetPanel.previousPresetButton.triggerClick();
               deliverPendingMessages();
           } },
         { "Standard Tuning", [&] { processor.microtuning.loadScaleText("septimal.scl", septimalScale); },
           [&] { chooseFromBackgroundMenu("Standard Tuning"); } },
         { "Forget CC 21 for Noise", [&] { processor.midiLearn.bind(Param::noise, 21); },
-          [&] { editor->controlMenu.choose(Param::noise, ControlMenu::forgetItem); } },
+          [&] { editor->view.controlMenu.choose(Param::noise, ControlMenu::forgetItem); } },
         { "Learn CC 22 for Vibrato", [] {},
           [&]
           {
-              editor->controlMenu.choose(Param::vibrato, ControlMenu::learnItem);
+              editor->view.controlMenu.choose(Param::vibrato, ControlMenu::learnItem);
               sendController(22, 0);
           } },
         { "Forget All MIDI Mappings", [] {}, [&] { chooseFromBackgroundMenu("Forget All"); } },
@@ -219,7 +221,7 @@ TEST_F(UndoTest, ChangesFromTheHostOrFromControllersAreNoStepsAndUndoTouchesOnly
     restore(processor, savedState(processor));
     EXPECT_FALSE(history.canUndo());
 
-    drag(editor->filterFreqKnob.slider, { 50, 45 }, { 50, 105 });
+    drag(editor->view.knob(Param::filterFreq).slider, { 50, 45 }, { 50, 105 });
     const auto cutoffMoved = parameterValue(processor, Param::filterFreq);
     setParameter(processor, Param::filterFreq, 10.0f); // automation, after the edit
     setParameter(processor, Param::oscMix, 60.0f);
@@ -238,11 +240,11 @@ TEST_F(UndoTest, ChangesFromTheHostOrFromControllersAreNoStepsAndUndoTouchesOnly
 // Undoing a preset load stops the notes that sound, as the load did.
 TEST_F(UndoTest, TheHostHearsUndoAsAGestureAndUndoingALoadStopsTheNotes)
 {
-    editor->controlMenu.choose(Param::noise, ControlMenu::enterValueItem);
-    editor->controlMenu.getOpenDialog()->getTextField()->setText("25");
-    editor->controlMenu.getOpenDialog()->findButton("Set")->triggerClick();
+    editor->view.controlMenu.choose(Param::noise, ControlMenu::enterValueItem);
+    editor->view.controlMenu.getOpenDialog()->getTextField()->setText("25");
+    editor->view.controlMenu.getOpenDialog()->findButton("Set")->triggerClick();
     deliverPendingMessages();
-    editor->presetPanel.presetList.setSelectedItemIndex(1, juce::sendNotificationSync);
+    editor->view.presetPanel.presetList.setSelectedItemIndex(1, juce::sendNotificationSync);
 
     HostEars host;
     processor.addListener(&host);
@@ -270,10 +272,10 @@ TEST_F(UndoTest, TheHostHearsUndoAsAGestureAndUndoingALoadStopsTheNotes)
     EXPECT_GT(host.heard.size(), 6); // the load moved several parameters
 }
 
-TEST_F(UndoTest, CtrlZUndoesCtrlShiftZAndCtrlYRedoAndOtherKeysGoToTheHost)
+TEST_F(UndoTest, CtrlZUndoesCtrlShiftZAndCtrlYRedoAndEveryOtherKeyGoesToTheHost)
 {
     setParameter(processor, Param::noise, 40.0f);
-    editor->controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
+    editor->view.controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
 
     struct Case
     {
@@ -286,10 +288,12 @@ TEST_F(UndoTest, CtrlZUndoesCtrlShiftZAndCtrlYRedoAndOtherKeysGoToTheHost)
         { juce::KeyPress('Z', Mods::ctrlModifier | Mods::shiftModifier, 0), true, 0.0f },
         { juce::KeyPress('z', Mods::ctrlModifier, 0), true, 40.0f },
         { juce::KeyPress('y', Mods::ctrlModifier, 0), true, 0.0f },
-        { juce::KeyPress('y', Mods::ctrlModifier, 0), true, 0.0f }, // nothing to redo
+        { juce::KeyPress('y', Mods::ctrlModifier, 0), false, 0.0f }, // nothing to redo: the host's
         { juce::KeyPress(juce::KeyPress::spaceKey), false, 0.0f },
         { juce::KeyPress('z'), false, 0.0f },
         { juce::KeyPress('z', Mods::ctrlModifier | Mods::altModifier, 0), false, 0.0f },
+        { juce::KeyPress('z', Mods::ctrlModifier, 0), true, 40.0f },
+        { juce::KeyPress('z', Mods::ctrlModifier, 0), false, 40.0f }, // nothing to undo: the host's
     };
     for (const auto& c : cases)
     {
@@ -304,17 +308,113 @@ TEST_F(UndoTest, TheBackgroundMenuStartsWithUndoAndRedoNamingTheirSteps)
     const auto firstItems = [this]
     {
         juce::StringArray texts;
-        const auto menu = editor->editorMenu.createMenu();
+        const auto menu = editor->view.editorMenu.createMenu();
         for (juce::PopupMenu::MenuItemIterator it(menu); it.next() && texts.size() < 2;)
             texts.add(it.getItem().text + (it.getItem().isEnabled ? "" : " (greyed)"));
         return texts;
     };
     EXPECT_EQ(firstItems(), juce::StringArray("Undo (greyed)", "Redo (greyed)"));
 
-    editor->controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem);
+    editor->view.controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem);
     setParameter(processor, Param::filterReso, 50.0f);
-    editor->controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem);
+    editor->view.controlMenu.choose(Param::filterReso, ControlMenu::defaultValueItem);
     chooseFromBackgroundMenu("Undo Change Filter Reso");
     EXPECT_EQ(parameterValue(processor, Param::filterReso), 50.0f);
     EXPECT_EQ(firstItems(), juce::StringArray("Undo (greyed)", "Redo Change Filter Reso"));
+}
+
+// A project replaced by the host (on the message thread or one of its own) or by a program
+// change ends the history: undo can't bring the old project's tuning, values or preset name into the new
+// one, the keys go on to the host, and the preset bar shows the restored sound.
+TEST_F(UndoTest, AHostsRestoreOrAProgramChangeEndsTheHistory)
+{
+    NuboAudioProcessor saved;
+    setParameter(saved, Param::filterFreq, 61.5f);
+    saved.apvts.state.setProperty(PresetProperty::presetName, "Saved", nullptr);
+    const auto project = savedState(saved);
+    restore(processor, project);
+    ASSERT_TRUE(processor.presetManager->savePreset("Saved")); // the same sound for a program change
+
+    const std::function<void()> restores[] = {
+        [&] { restore(processor, project); },
+        [&] { std::thread([&] { restore(processor, project); }).join(); },
+        [&]
+        {
+            processor.programChange.setOn(true);
+            processor.programChange.handleProgram(processor.presetManager->getAllPresets().indexOf("Saved"));
+            processor.programChange.loadRequestedSound();
+        },
+    };
+    for (const auto& restoreProject : restores)
+    {
+        editor->view.presetPanel.presetList.setSelectedItemIndex(2, juce::sendNotificationSync);
+        processor.microtuning.loadScaleText("septimal.scl", septimalScale);
+        chooseFromBackgroundMenu("Standard Tuning");
+        editor->view.controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
+        ASSERT_TRUE(history.canUndo());
+
+        restoreProject();
+        deliverPendingMessages();
+        const auto restored = state();
+        EXPECT_EQ(editor->view.presetPanel.presetList.getText(), "Saved");
+
+        EXPECT_FALSE(editor->keyPressed(juce::KeyPress('z', Mods::ctrlModifier, 0)));
+        history.undo();
+        history.redo();
+        deliverPendingMessages();
+        EXPECT_EQ(state(), restored);
+        EXPECT_FALSE(history.canUndo());
+        EXPECT_EQ(history.getUndoName(), "");
+    }
+}
+
+// A click on a control asks for no keyboard focus, so the host keeps its keys; the undo
+// keys still reach the editor through the window it sits in, with nothing focused.
+TEST_F(UndoTest, AClickTakesNoFocusAndTheUndoKeysReachTheEditorThroughItsWindow)
+{
+    editor->removeFromDesktop();
+    juce::Component window; // the host's window around the editor
+    window.setBounds(editor->getBounds());
+    window.addAndMakeVisible(*editor);
+    window.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    window.setVisible(true);
+    const auto click = [&](juce::Component& component, juce::Point<int> where)
+    {
+        for (const auto mods : { Mods(Mods::leftButtonModifier), Mods() })
+        {
+            time += 50;
+            window.getPeer()->handleMouseEvent(
+                juce::MouseInputSource::InputSourceType::mouse, window.getLocalPoint(&component, where).toFloat(), mods,
+                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        }
+        deliverPendingMessages();
+    };
+
+    setParameter(processor, Param::noise, 40.0f);
+    struct Case
+    {
+        const char* what;
+        juce::Component& component;
+        juce::Point<int> where;
+    };
+    const Case cases[] = {
+        { "a knob", editor->view.knob(Param::noise).slider, { 50, 45 } },
+        { "a fader", editor->view.fader(Param::envDecay).slider, { 20, 200 } },
+        { "the poly toggle", editor->view.toggle(Param::polyMode).button, { 5, 5 } },
+        { "a preset button", editor->view.presetPanel.nextPresetButton, { 5, 5 } },
+        { "the background", editor->view.mainContainer, { 700, 590 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        click(c.component, c.where);
+        EXPECT_EQ(juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    }
+
+    editor->view.controlMenu.choose(Param::noise, ControlMenu::defaultValueItem);
+    const auto noise = parameterValue(processor, Param::noise);
+    EXPECT_TRUE(window.getPeer()->handleKeyPress(juce::KeyPress('z', Mods::ctrlModifier, 0)));
+    EXPECT_NE(parameterValue(processor, Param::noise), noise) << "undone";
+    EXPECT_FALSE(window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::spaceKey)));
+    window.removeChildComponent(editor.get());
 }

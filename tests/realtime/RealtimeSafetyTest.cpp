@@ -1,6 +1,6 @@
-// Proves that processBlock neither allocates nor takes a mutex, also while it takes over
-// a new tuning: while a thread is armed, global operator new and the pthread lock
-// functions count their calls.
+// Proves that processBlock neither allocates nor takes a lock, also while it takes over
+// a new tuning: while a thread is armed, the C allocator's functions (which operator new
+// calls too) and the pthread lock functions count their calls on it.
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +9,23 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <malloc.h>
+#include <mutex>
 #include <new>
 
 namespace
 {
 thread_local bool armed = false;
-std::atomic<int> allocations{ 0 };
+std::atomic<int> allocatorCalls{ 0 };
 std::atomic<int> locks{ 0 };
 
-void countAllocation()
+void countAllocatorCall()
 {
     if (armed)
-        allocations.fetch_add(1);
+        allocatorCalls.fetch_add(1);
 }
 
 template <typename Function> Function nextSymbol(const char* name)
@@ -58,60 +62,77 @@ struct ArmedScope
 {
     ArmedScope()
     {
-        allocations = 0;
+        allocatorCalls = 0;
         locks = 0;
         armed = true;
     }
     ~ArmedScope() { armed = false; }
 };
+
+bool isAlignment(std::size_t alignment)
+{
+    return alignment % sizeof(void*) == 0 && (alignment & (alignment - 1)) == 0;
+}
 } // namespace
 
-void* operator new(std::size_t size)
-{
-    countAllocation();
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    countAllocation();
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
-{
-    return operator new(size, tag);
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-
+// The C library's own entry points: dlsym may allocate, so it can't find them for malloc.
 extern "C"
 {
+    void* __libc_malloc(std::size_t size);
+    void* __libc_calloc(std::size_t count, std::size_t size);
+    void* __libc_realloc(void* memory, std::size_t size);
+    void __libc_free(void* memory);
+    void* __libc_memalign(std::size_t alignment, std::size_t size);
+
+    void* malloc(std::size_t size) noexcept
+    {
+        countAllocatorCall();
+        return __libc_malloc(size);
+    }
+
+    void* calloc(std::size_t count, std::size_t size) noexcept
+    {
+        countAllocatorCall();
+        return __libc_calloc(count, size);
+    }
+
+    void* realloc(void* memory, std::size_t size) noexcept
+    {
+        countAllocatorCall();
+        return __libc_realloc(memory, size);
+    }
+
+    void free(void* memory) noexcept
+    {
+        if (memory != nullptr)
+            countAllocatorCall();
+        __libc_free(memory);
+    }
+
+    void* memalign(std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocatorCall();
+        return __libc_memalign(alignment, size);
+    }
+
+    void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocatorCall();
+        return __libc_memalign(alignment, size);
+    }
+
+    int posix_memalign(void** memory, std::size_t alignment, std::size_t size) noexcept
+    {
+        countAllocatorCall();
+        if (!isAlignment(alignment))
+            return EINVAL;
+        void* allocated = __libc_memalign(alignment, size);
+        if (allocated == nullptr)
+            return ENOMEM;
+        *memory = allocated;
+        return 0;
+    }
+
     int pthread_mutex_lock(pthread_mutex_t* mutex)
     {
         if (armed)
@@ -143,9 +164,9 @@ extern "C"
 
 namespace
 {
-// Everything processBlock handles except controller 7, whose host notification is
-// the one documented exception: notes, the pedal, controllers, pressure, bend,
-// a program change, SysEx and an over-long event.
+// Everything processBlock handles: notes, the pedal, every controller with a meaning of
+// its own (1, 7, 64, 71, 74, 75 and 120 to 127), pressure, bend, a program change and
+// SysEx, an event longer than a short message.
 juce::MidiBuffer busyMidi(int blockSize)
 {
     juce::MidiBuffer midi;
@@ -157,13 +178,16 @@ juce::MidiBuffer busyMidi(int blockSize)
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 1, 90), 9);
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 71, 127), 17);
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 40), 33);
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 90), 35);
+    midi.addEvent(juce::MidiMessage::controllerEvent(2, 75, 70), 37);
     midi.addEvent(juce::MidiMessage::channelPressureChange(1, 100), 40);
     midi.addEvent(juce::MidiMessage::pitchWheel(1, 16000), 41);
     midi.addEvent(juce::MidiMessage::programChange(1, 3), 50);
     midi.addEvent(sysEx, static_cast<int>(sizeof(sysEx)), 60);
     midi.addEvent(juce::MidiMessage::noteOff(1, 60), 70);
     midi.addEvent(juce::MidiMessage::controllerEvent(1, 64, 0), 80);
-    midi.addEvent(juce::MidiMessage::controllerEvent(1, 123, 0), blockSize - 2);
+    for (int controller = 120; controller <= 127; ++controller)
+        midi.addEvent(juce::MidiMessage::controllerEvent(1, controller, 0), blockSize - 2);
     return midi;
 }
 
@@ -219,7 +243,7 @@ TEST(RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
             const ArmedScope scope;
             processor.processBlock(buffer, midi);
             processor.processBlock(buffer, midi);
-            EXPECT_EQ(allocations.load(), 0);
+            EXPECT_EQ(allocatorCalls.load(), 0);
             EXPECT_EQ(locks.load(), 0);
             EXPECT_EQ(processor.engine.keyboardTuning.isMapped(61), round != 1); // the new tuning plays
         }
@@ -239,7 +263,7 @@ TEST(RealtimeSafety, IdleBlocksNeitherAllocateNorLock)
     const ArmedScope scope;
     for (int block = 0; block < 4; ++block)
         processor.processBlock(buffer, midi);
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocatorCalls.load(), 0);
     EXPECT_EQ(locks.load(), 0);
 }
 
@@ -265,7 +289,7 @@ TEST(RealtimeSafety, MappedControllersAndLearningNeitherAllocateNorLock)
 
         const ArmedScope scope;
         processor.processBlock(buffer, midi);
-        EXPECT_EQ(allocations.load(), 0);
+        EXPECT_EQ(allocatorCalls.load(), 0);
         EXPECT_EQ(locks.load(), 0);
     }
 }
@@ -288,7 +312,7 @@ TEST(RealtimeSafety, ProgramChangesNeitherAllocateNorLock)
         {
             const ArmedScope scope;
             processor.processBlock(buffer, midi);
-            EXPECT_EQ(allocations.load(), 0);
+            EXPECT_EQ(allocatorCalls.load(), 0);
             EXPECT_EQ(locks.load(), 0);
         }
         processor.programChange.loadRequestedSound();
@@ -347,19 +371,57 @@ TEST(RealtimeSafety, DenseMpeTrafficNeitherAllocatesNorLocks)
         const ArmedScope scope;
         processor.processBlock(buffer, midi);
         processor.processBlock(buffer, midi);
-        EXPECT_EQ(allocations.load(), 0);
+        EXPECT_EQ(allocatorCalls.load(), 0);
         EXPECT_EQ(locks.load(), 0);
     }
     EXPECT_TRUE(processor.mpe.getSettings().isOn()) << "the configuration messages were heard";
 }
 
-TEST(RealtimeSafety, TheCountersSeeAllocationsAndLocks)
+// Every way into the allocator counts, operator new's included, and so does giving the
+// memory back; the volatile pointer keeps the compiler from leaving out memory unused.
+TEST(RealtimeSafety, TheCountersSeeEveryAllocatorCallAndLocks)
 {
+    struct Allocator
+    {
+        const char* name;
+        std::function<void*()> allocate;
+        std::function<void(void*)> release;
+    };
+    const auto freeMemory = [](void* memory) { std::free(memory); };
+    const Allocator allocators[] = {
+        { "malloc", [] { return std::malloc(24); }, freeMemory },
+        { "calloc", [] { return std::calloc(3, 8); }, freeMemory },
+        { "realloc", [] { return std::realloc(nullptr, 24); }, freeMemory },
+        { "aligned_alloc", [] { return std::aligned_alloc(64, 64); }, freeMemory },
+        { "memalign", [] { return memalign(64, 24); }, freeMemory },
+        { "posix_memalign",
+          []
+          {
+              void* memory = nullptr;
+              return posix_memalign(&memory, 64, 24) == 0 ? memory : nullptr;
+          },
+          freeMemory },
+        { "operator new", [] { return ::operator new(24); }, [](void* memory) { ::operator delete(memory); } },
+        { "aligned operator new", [] { return ::operator new(24, std::align_val_t(64)); },
+          [](void* memory) { ::operator delete(memory, std::align_val_t(64)); } },
+    };
+
+    static void* volatile memory = nullptr;
+    for (const auto& allocator : allocators)
+    {
+        SCOPED_TRACE(allocator.name);
+        const ArmedScope scope;
+        memory = allocator.allocate();
+        ASSERT_NE(memory, nullptr);
+        const int allocating = allocatorCalls.load();
+        allocator.release(memory);
+        EXPECT_GE(allocating, 1);
+        EXPECT_GT(allocatorCalls.load(), allocating) << "giving the memory back";
+    }
+
     std::mutex mutex;
     const ArmedScope scope;
-    auto allocated = std::make_unique<int>(1);
     mutex.lock();
     mutex.unlock();
-    EXPECT_GE(allocations.load(), 1);
     EXPECT_GE(locks.load(), 1);
 }

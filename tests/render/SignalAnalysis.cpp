@@ -1,5 +1,6 @@
 #include "SignalAnalysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::vector<float> mixToMono(const juce::AudioBuffer<float>& audio)
@@ -76,4 +77,36 @@ double estimatePitch(const std::vector<float>& mono, double startSeconds, double
 double centsBetween(double frequency, double reference)
 {
     return 1200.0 * std::log2(frequency / reference);
+}
+
+namespace
+{
+bool anyAtLeast(const float* from, const float* to, float level)
+{
+    return std::any_of(from, to, [level](float sample) { return std::abs(sample) >= level; });
+}
+} // namespace
+
+std::vector<SampleStretch> findDropouts(const float* channel, size_t count, double sampleRate)
+{
+    constexpr float quiet = 1.0e-4f, loud = 0.1f;
+    const auto shortest = static_cast<size_t>(0.001 * sampleRate), near = static_cast<size_t>(0.01 * sampleRate);
+
+    std::vector<SampleStretch> dropouts;
+    for (size_t start = 0; start < count;)
+    {
+        if (std::abs(channel[start]) >= quiet)
+        {
+            ++start;
+            continue;
+        }
+        size_t end = start;
+        while (end < count && std::abs(channel[end]) < quiet)
+            ++end;
+        if (end - start >= shortest && anyAtLeast(channel + (start - std::min(start, near)), channel + start, loud) &&
+            anyAtLeast(channel + end, channel + std::min(count, end + near), loud))
+            dropouts.push_back({ start, end - start });
+        start = end;
+    }
+    return dropouts;
 }

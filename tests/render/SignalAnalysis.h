@@ -20,3 +20,14 @@ double estimatePitch(const std::vector<float>& mono, double startSeconds, double
 
 // The distance between two frequencies in cents.
 double centsBetween(double frequency, double reference);
+
+// A stretch of samples [start, start + length).
+struct SampleStretch
+{
+    size_t start, length;
+};
+
+// The dropouts of one channel: stretches of at least 1 ms below -80 dBFS with a loud
+// sample (-20 dBFS or more) within 10 ms on either side. A sound that fades or ends
+// goes quiet gradually; a dropout cuts it off and lets it back in.
+std::vector<SampleStretch> findDropouts(const float* channel, size_t count, double sampleRate);

@@ -157,6 +157,13 @@ none    0
 none    1 xauth jackd2
 EOF
 
+# --- A user whose packages root must install is told to run again the command they ran.
+for command in setup install test package; do
+    output=$(FAKE_MISSING="xauth" in_situation none "$repo/scripts/$command" 2>&1)
+    check "scripts/$command without root, a package missing: names itself" \
+        "setup: then run scripts/$command again." "$(grep '^setup: then run' <<<"$output")"
+done
+
 # --- scripts/install as a user without sudo where the shared preset folder's mode is
 # wrong: everything per user is installed, the commands for root are printed, and the
 # install ends with a warning and success.

@@ -53,6 +53,9 @@ bool settleWindowFocus(juce::Component& window)
     if (peer == nullptr)
         return false;
     WindowPoker poker(*peer);
+    // The window takes the focus from the probe only if it wants it: for the wait, it does.
+    const bool wanted = window.getWantsKeyboardFocus();
+    window.setWantsKeyboardFocus(true);
     juce::Component probe;
     probe.setWantsKeyboardFocus(true);
     window.addAndMakeVisible(probe);
@@ -69,5 +72,6 @@ bool settleWindowFocus(juce::Component& window)
     }
     const bool settled = window.hasKeyboardFocus(false);
     window.removeChildComponent(&probe);
+    window.setWantsKeyboardFocus(wanted);
     return settled;
 }

@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-// A user's own files: where the desktop's base folders are, and writing a document so
-// that a reader never sees half of it.
+// The files that keep a user's documents (presets, settings): where the desktop's base
+// folders are, and writing a document so that a reader never sees half of it.
 
 // The folder an XDG base-folder variable names (XDG_CONFIG_HOME, XDG_DATA_HOME, ...), or
 // the home folder's `homeFallback` (".config", ".local/share", ...) when the variable is

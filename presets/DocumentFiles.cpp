@@ -1,4 +1,4 @@
-#include "presets/UserFiles.h"
+#include "presets/DocumentFiles.h"
 
 juce::File xdgBaseFolder(const char* variable, const juce::String& homeFallback)
 {
