@@ -552,7 +552,7 @@ const std::vector<ChartRow>& chart()
               rig.processor.midiLearn.startLearning(Param::noise);
               rig.play(rpn(1, 0, 7));
               rig.play({ cc(99, 0), cc(98, 0) });
-              rig.processor.midiLearn.dispatchPendingChanges();
+              rig.processor.modelNotifier.deliverPendingNews();
               EXPECT_EQ(rig.processor.mpe.getSettings().masterRange, 700);
               EXPECT_TRUE(rig.processor.midiLearn.isLearning()) << "refused, still learning";
               rig.processor.midiLearn.stopLearning();
