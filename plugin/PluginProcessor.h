@@ -15,6 +15,7 @@
 #include "state/ProgramChange.h"
 #include "state/RestoreNotice.h"
 #include "state/SettingsFile.h"
+#include "state/TempoSettings.h"
 #include "state/UnknownStateParts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -72,6 +73,7 @@ public:
     MidiLearn midiLearn{ parameterMoves, modelNotifier };
     Microtuning microtuning;
     MpeConfiguration mpe;
+    TempoSettings tempoSettings;
     SettingsFile userSettings;
     ProgramChange programChange{ presetManager, userSettings, modelNotifier };
     RestoreNotice restoreNotice;
@@ -102,7 +104,7 @@ private:
     std::array<CachedParameter, Param::count> parameters;
     juce::AudioParameterFloat* outputLevelParam = nullptr;
     // The saved state's optional parts after the parameters, in saving order.
-    std::vector<StatePart*> stateParts{ &midiLearn, &microtuning, &mpe };
+    std::vector<StatePart*> stateParts{ &midiLearn, &microtuning, &mpe, &tempoSettings };
     UnknownStateParts unknownStateParts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NuboAudioProcessor)

@@ -3,6 +3,7 @@
 #include "state/ControllerMap.h"
 #include "state/Microtuning.h"
 #include "state/MpeConfiguration.h"
+#include "state/TempoSettings.h"
 
 #include <vector>
 
@@ -28,5 +29,6 @@ private:
     Mappings mappings;
     Microtuning microtuning;
     MpeConfiguration mpe;
-    std::vector<StatePart*> parts{ &mappings, &microtuning, &mpe };
+    TempoSettings tempo;
+    std::vector<StatePart*> parts{ &mappings, &microtuning, &mpe, &tempo };
 };

@@ -13,10 +13,10 @@ ALLOWED = {
     "parameters": {"parameters"},
     "engine": {"engine", "parameters"},
     "presets": {"presets", "parameters"},
-    "state": {"state", "presets", "engine", "parameters"},
+    "state": {"state", "presets", "playback", "engine", "parameters"},
     "playback": {"playback", "engine", "parameters"},
     "resources": {"resources"},
-    "ui": {"ui", "state", "presets", "parameters", "resources"},
+    "ui": {"ui", "state", "presets", "playback", "parameters", "resources"},
     "plugin": {"plugin", "ui", "state", "playback", "presets", "engine", "parameters", "resources"},
 }
 
