@@ -29,18 +29,17 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-std::unique_ptr<juce::XmlElement> heldDocument(juce::AudioPluginInstance& instance)
+std::unique_ptr<juce::XmlElement> documentIn(const juce::MemoryBlock& hostState)
 {
-    juce::MemoryBlock hostState;
-    instance.getStateInformation(hostState);
     const auto state = pluginStateIn(HostedFormat::vst3, hostState);
     return juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
 }
 
-bool holdsMarker(juce::AudioPluginInstance& instance)
+std::unique_ptr<juce::XmlElement> heldDocument(juce::AudioPluginInstance& instance)
 {
-    const auto document = heldDocument(instance);
-    return document != nullptr && document->getChildByName("TEMPO") != nullptr;
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    return documentIn(hostState);
 }
 
 void restoreThroughHost(juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginState)
@@ -91,6 +90,7 @@ struct Load
     std::function<void(juce::AudioPluginInstance&, const juce::MemoryBlock&)> load;
 };
 
+// Times in milliseconds: the load, and the host's save after it.
 void printLine(const juce::String& kind, const juce::File& file, const juce::String& outcome, double milliseconds,
                double saveMilliseconds = -1.0)
 {
@@ -109,11 +109,28 @@ juce::Array<juce::File> filesIn(const juce::File& folder, const juce::String& pa
     return files;
 }
 
+// The framework's part of a load through the host: the host opening its container (an XML
+// document holding the state in base 64) to reach the plug-in's state.
+void timeContainer(juce::AudioPluginInstance& instance, const juce::File& file, const juce::MemoryBlock& state)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation(hostState);
+    const auto container = withPluginState(HostedFormat::vst3, hostState, state);
+    const auto start = Clock::now();
+    const bool opened = pluginStateIn(HostedFormat::vst3, container).getSize() == state.getSize();
+    printLine("container", file, opened ? "opened" : "failed", millisecondsSince(start));
+}
+
 void timeStateLoads(HostedPlugin& plugin, const juce::File& folder)
 {
     juce::String error;
     const auto probe = plugin.createInstance(sampleRate, blockSize, error);
-    const auto classId = probe != nullptr ? classIdOf(*probe) : juce::String();
+    if (probe == nullptr)
+    {
+        std::cerr << error << "\n";
+        return;
+    }
+    const auto classId = classIdOf(*probe);
     const std::vector<Load> loads{
         { "state", restoreThroughHost },
         { "vstpreset",
@@ -123,8 +140,7 @@ void timeStateLoads(HostedPlugin& plugin, const juce::File& folder)
           } },
     };
 
-    for (const auto& file :
-         folder.findChildFiles(juce::File::findFiles, false, "*.state", juce::File::FollowSymlinks::no))
+    for (const auto& file : filesIn(folder, "*.state"))
     {
         juce::MemoryBlock state;
         file.loadFileAsData(state);
@@ -140,17 +156,21 @@ void timeStateLoads(HostedPlugin& plugin, const juce::File& folder)
             const auto start = Clock::now();
             load.load(*instance, state);
             const double loading = millisecondsSince(start);
+            juce::MemoryBlock saved;
             const auto saving = Clock::now();
-            const bool refused = holdsMarker(*instance);
-            printLine(load.kind, file, refused ? "refused" : "read", loading, millisecondsSince(saving));
+            instance->getStateInformation(saved);
+            const double save = millisecondsSince(saving);
+            const auto document = documentIn(saved);
+            const bool refused = document != nullptr && document->getChildByName("TEMPO") != nullptr;
+            printLine(load.kind, file, refused ? "refused" : "read", loading, save);
         }
+        timeContainer(*probe, file, state);
     }
 }
 
 void timeSettingsFiles(HostedPlugin& plugin, const juce::File& folder, const juce::File& settings)
 {
-    for (const auto& file :
-         folder.findChildFiles(juce::File::findFiles, false, "*.xml", juce::File::FollowSymlinks::no))
+    for (const auto& file : filesIn(folder, "*.xml"))
     {
         file.copyFileTo(settings);
         juce::String error;
