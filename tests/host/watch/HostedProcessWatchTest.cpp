@@ -177,17 +177,13 @@ TEST_P(HostedProcessWatch, NuboNeitherAllocatesNorLocksInAHostsProcessCall)
     const auto sites = playWatched(*instance, watch, withTempo ? &transport : nullptr);
 
     std::cout << "Calls seen during " << blocks << " process calls:\n" << describe(sites);
-    const auto framework = sitesOf(sites, CallOwner::framework);
     // The watch sees what it should: the framework's wrapper takes its callback lock in
-    // every process call.
-    const auto callbackLock =
-        std::find_if(framework.begin(), framework.end(),
-                     [](const NamedSite& site) {
-                         return site.kind == nuboWatchMutexLock &&
-                                site.entry.find("JuceVST3Component::process") != std::string::npos;
-                     });
-    ASSERT_NE(callbackLock, framework.end()) << "the watch did not see the wrapper's callback lock";
-    EXPECT_GE(callbackLock->count, blocks);
+    // every process call, in its own processAudio.
+    long callbackLocks = 0;
+    for (const auto& site : sitesOf(sites, CallOwner::framework))
+        if (site.kind == nuboWatchMutexLock && site.caller.find("JuceVST3Component::processAudio") != std::string::npos)
+            callbackLocks += site.count;
+    EXPECT_GE(callbackLocks, blocks) << "the watch did not see the wrapper's callback lock in every process call";
 
     const auto own = sitesOf(sites, CallOwner::plugin);
     EXPECT_TRUE(own.empty()) << "Nubo's own code allocated or locked:\n" << describe(own);
