@@ -138,6 +138,10 @@ std::vector<NamedSite> playWatched(juce::AudioPluginInstance& instance, const Wa
     instance.releaseResources();
     instance.setPlayHead(nullptr);
     EXPECT_GT(peak, 0.01f) << "the notes were not heard";
+    const auto held = pluginDocument(instance);
+    const auto* parameters = held != nullptr ? held->getChildByName("Parameters") : nullptr;
+    EXPECT_TRUE(parameters != nullptr && parameters->getStringAttribute("presetName") != "Init")
+        << "the program changes selected no sound";
     EXPECT_EQ(watch.lost(), 0);
 
     const auto binary = HostedPlugin::defaultBundle(HostedFormat::vst3).getChildFile("Contents/x86_64-linux/Nubo.so");
