@@ -9,7 +9,7 @@ namespace
 constexpr int chordBlocks = 8;
 constexpr int chordNotes = 4;
 
-// A slow wave through 0 to `top`, a turn every `period` blocks.
+// A slow wave between 0 and `top`, one cycle every `period` blocks.
 int wave(int block, int period, int top = 127)
 {
     const double phase = 2.0 * juce::MathConstants<double>::pi * block / period;

@@ -337,18 +337,28 @@ extern "C"
 // operator new and delete, every form, straight onto the C library's allocator.
 namespace
 {
-void* allocate(std::size_t size)
+void* allocateOrNull(std::size_t size) noexcept
 {
     record(nuboWatchOperatorNew);
-    if (void* memory = __libc_malloc(size == 0 ? 1 : size))
+    return __libc_malloc(size == 0 ? 1 : size);
+}
+
+void* allocateAlignedOrNull(std::size_t size, std::align_val_t alignment) noexcept
+{
+    record(nuboWatchOperatorNew);
+    return __libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size);
+}
+
+void* allocate(std::size_t size)
+{
+    if (void* memory = allocateOrNull(size))
         return memory;
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t size, std::align_val_t alignment)
 {
-    record(nuboWatchOperatorNew);
-    if (void* memory = __libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size))
+    if (void* memory = allocateAlignedOrNull(size, alignment))
         return memory;
     throw std::bad_alloc();
 }
@@ -371,13 +381,11 @@ void* operator new[](std::size_t size)
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    record(nuboWatchOperatorNew);
-    return __libc_malloc(size == 0 ? 1 : size);
+    return allocateOrNull(size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
-    record(nuboWatchOperatorNew);
-    return __libc_malloc(size == 0 ? 1 : size);
+    return allocateOrNull(size);
 }
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
@@ -389,13 +397,11 @@ void* operator new[](std::size_t size, std::align_val_t alignment)
 }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    record(nuboWatchOperatorNew);
-    return __libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size);
+    return allocateAlignedOrNull(size, alignment);
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    record(nuboWatchOperatorNew);
-    return __libc_memalign(static_cast<std::size_t>(alignment), size == 0 ? 1 : size);
+    return allocateAlignedOrNull(size, alignment);
 }
 
 void operator delete(void* memory) noexcept
