@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace
@@ -18,6 +19,11 @@ extern "C" void requestStop(int)
 
 int main(int argc, char** argv)
 {
+    // Reading a value full of references copies it once per reference; with the C library's
+    // default threshold each copy's memory went straight back to the kernel and was asked
+    // for again, which made such a state take seconds instead of a fraction of one.
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+
     // The parameter tree and the editor need JUCE's message manager; no display is needed.
     const juce::ScopedJuceInitialiser_GUI juce;
 
