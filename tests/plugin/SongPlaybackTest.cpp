@@ -73,6 +73,7 @@ struct Onset
 {
     std::int64_t sample;
     int note;
+    int channel; // the voice's
 };
 
 struct Take
@@ -135,7 +136,7 @@ Take perform(const Performance& performance, int blockSize)
         const auto notesAfter = voiceNotes(processor.engine);
         for (std::size_t v = 0; n == 1 && v < notesAfter.size(); ++v)
             if (notesAfter[v] > 0 && notesAfter[v] != notesBefore[v])
-                take.onsets.push_back({ start, notesAfter[v] });
+                take.onsets.push_back({ start, notesAfter[v], processor.engine.voices[v].channel });
 
         if (performance.afterBlock)
             performance.afterBlock(processor, end);
@@ -569,4 +570,35 @@ TEST(SongPlayback, TheStandaloneRunsAtItsOwnTempo)
         for (std::size_t k = 0; k < onsets.size(); ++k)
             EXPECT_EQ(onsets[k].sample, 1001 + static_cast<std::int64_t>(k) * row.stepLength) << "step " << k;
     }
+}
+
+// In an MPE zone each step sounds on its key's member channel, with that channel's bend.
+TEST(SongPlayback, ArpeggiatorStepsSoundOnTheirKeysChannels)
+{
+    bool bent = false;
+    Performance performance{ { { 0, juce::MidiMessage::pitchWheel(3, 12000) },
+                               { 0, juce::MidiMessage::noteOn(2, 60, 0.8f) },
+                               { 0, juce::MidiMessage::noteOn(3, 64, 0.8f) } },
+                             30000,
+                             playingAt(120.0),
+                             always(arpeggiatorOn()) };
+    performance.beforeBlock = [](NuboAudioProcessor& processor, std::int64_t start)
+    {
+        if (start == 0)
+        {
+            MpeSettings lowerZone;
+            lowerZone.configure(MpeSettings::lowerMaster, 15);
+            processor.mpe.setSettings(lowerZone);
+        }
+    };
+    performance.afterBlock = [&](NuboAudioProcessor& processor, std::int64_t)
+    {
+        for (const auto& voice : processor.engine.voices)
+            bent |= voice.note == 64 && std::abs(voice.pitchBendFactor - 1.0f) > 0.01f;
+    };
+    const auto onsets = perform(performance, 1).onsets;
+    ASSERT_GE(onsets.size(), 4u);
+    for (const auto& onset : onsets)
+        EXPECT_EQ(onset.channel, onset.note % 12 == 0 ? 1 : 2) << "note " << onset.note << " at " << onset.sample;
+    EXPECT_TRUE(bent) << "the note on channel 3 takes its channel's bend";
 }
