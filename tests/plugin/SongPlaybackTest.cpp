@@ -519,6 +519,27 @@ TEST(SongPlayback, ArpeggiatorNotesStopCleanly)
     }
 }
 
+// Choosing another sound (the engine is reset) keeps the latched chord playing.
+TEST(SongPlayback, ALatchedChordPlaysOnThroughASoundChange)
+{
+    bool playsAfter = false;
+    auto choices = arpeggiatorOn();
+    choices.arpeggiator.latch = true;
+    Performance performance{ chord(0, 5000), 48000, playingAt(120.0), always(choices) };
+    performance.beforeBlock = [](NuboAudioProcessor& processor, std::int64_t start)
+    {
+        if (start == 12032)
+            processor.apvts.replaceState(processor.apvts.copyState());
+    };
+    performance.afterBlock = [&](NuboAudioProcessor& processor, std::int64_t end)
+    {
+        if (end > 12288)
+            playsAfter |= anyVoiceHoldsANote(processor.engine);
+    };
+    perform(performance, 256);
+    EXPECT_TRUE(playsAfter);
+}
+
 // The pedal held before the arpeggiator turns on no longer holds the engine's notes.
 TEST(SongPlayback, TurningTheArpeggiatorOnLetsGoOfTheSustainPedal)
 {
