@@ -90,7 +90,8 @@ protected:
 TEST_F(TempoEditorTest, TheSyncSubmenuOffersOffAndEveryNoteValueAndSetsTheChoice)
 {
     juce::StringArray texts, enabled, breaks;
-    for (juce::PopupMenu::MenuItemIterator it(syncMenu()); it.next();)
+    const auto menu = syncMenu();
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
     {
         texts.add(it.getItem().text);
         enabled.add(it.getItem().isEnabled ? "1" : "0");
@@ -121,7 +122,8 @@ TEST_F(TempoEditorTest, TheSyncSubmenuOffersOffAndEveryNoteValueAndSetsTheChoice
         chooseSync(c.item);
         EXPECT_EQ(processor.tempoSettings.get().lfoSync, c.expected);
         juce::StringArray ticked;
-        for (juce::PopupMenu::MenuItemIterator it(syncMenu()); it.next();)
+        const auto now = syncMenu();
+        for (juce::PopupMenu::MenuItemIterator it(now); it.next();)
             if (it.getItem().isTicked)
                 ticked.add(it.getItem().text);
         EXPECT_EQ(ticked, juce::StringArray(c.item));
@@ -138,6 +140,7 @@ TEST_F(TempoEditorTest, TheSyncSubmenuOffersOffAndEveryNoteValueAndSetsTheChoice
 TEST_F(TempoEditorTest, WhileSyncedTheRateKnobShowsTheNoteValueOverADimmedDial)
 {
     auto& rate = rateKnob();
+    const double rateValue = rate.slider.getValue();
     const auto fresh = snapshot();
     const auto parameterText = rate.slider.getTextFromValue(rate.slider.getValue());
     auto* parameter = processor.apvts.getParameter("lfoRate");
@@ -154,7 +157,7 @@ TEST_F(TempoEditorTest, WhileSyncedTheRateKnobShowsTheNoteValueOverADimmedDial)
     rate.slider.setValue(rate.slider.getMaximum(), juce::sendNotificationSync);
     EXPECT_EQ(parameterValue(processor, Param::lfoRate), static_cast<float>(rate.slider.getMaximum()));
     EXPECT_EQ(rate.slider.getTextFromValue(rate.slider.getValue()), "1/8 T");
-    rate.slider.setValue(rate.slider.getMinimum(), juce::sendNotificationSync);
+    rate.slider.setValue(rateValue, juce::sendNotificationSync);
 
     struct Case
     {
@@ -162,11 +165,12 @@ TEST_F(TempoEditorTest, WhileSyncedTheRateKnobShowsTheNoteValueOverADimmedDial)
         std::function<void()> act;
         juce::String text; // empty: the parameter's own
     };
+    TempoChoices dotted;
+    dotted.lfoSync = NoteValue(Base::quarter, Kind::dotted);
     const Case cases[] = {
         { "undone", [&] { processor.editHistory.undo(); }, {} },
         { "redone", [&] { processor.editHistory.redo(); }, "1/8 T" },
-        { "restored dotted", [&] { restore(processor, stateWith({ NoteValue(Base::quarter, Kind::dotted) })); },
-          "1/4 ." },
+        { "restored dotted", [&] { restore(processor, stateWith(dotted)); }, "1/4 ." },
         { "restored without sync", [&] { restore(processor, stateWith({})); }, {} },
     };
     for (const auto& c : cases)
@@ -186,7 +190,8 @@ TEST_F(TempoEditorTest, WhileSyncedTheRateKnobShowsTheNoteValueOverADimmedDial)
 TEST_F(TempoEditorTest, TheArpeggiatorDialogsControlsSetTheSettings)
 {
     juce::StringArray texts;
-    for (juce::PopupMenu::MenuItemIterator it(editor->view.editorMenu.createMenu()); it.next();)
+    const auto background = editor->view.editorMenu.createMenu();
+    for (juce::PopupMenu::MenuItemIterator it(background); it.next();)
         texts.add(it.getItem().text);
     EXPECT_EQ(texts.indexOf(arpeggiatorItem), texts.indexOf("MPE") + 1) << texts.joinIntoString(", ");
 
@@ -360,12 +365,11 @@ TEST_F(TempoEditorTest, TheDialogOpensAtTheEditorsScale)
 TEST(TempoEditorStandaloneTest, OnlyTheStandalonesDialogSetsItsOwnTempo)
 {
     const WindowManagerAtoms atoms;
-    const auto wrapper = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
+    juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Standalone);
     {
         ProcessorWithPresetFolder fixture;
         auto& processor = fixture.processor;
-        juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
+        juce::AudioProcessor::setTypeOfNextNewPlugin(juce::AudioProcessor::wrapperType_Undefined);
         NuboAudioProcessorEditor editor(processor);
         editor.view.arpeggiatorMenu.openDialog();
         auto* panel = editor.view.arpeggiatorMenu.getPanel();
@@ -384,5 +388,4 @@ TEST(TempoEditorStandaloneTest, OnlyTheStandalonesDialogSetsItsOwnTempo)
         delete editor.view.arpeggiatorMenu.getOpenDialog();
     }
     deliverPendingMessages();
-    juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapper;
 }
