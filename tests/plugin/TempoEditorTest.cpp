@@ -271,6 +271,7 @@ TEST_F(TempoEditorTest, EveryChangeIsOneStepThatUndoAndRedoWalk)
     {
         SCOPED_TRACE(c.step);
         const auto before = processor.tempoSettings.get();
+        const auto stepBefore = processor.editHistory.getUndoName();
         c.act();
         const auto after = processor.tempoSettings.get();
         ASSERT_NE(after, before);
@@ -279,6 +280,7 @@ TEST_F(TempoEditorTest, EveryChangeIsOneStepThatUndoAndRedoWalk)
         processor.editHistory.undo();
         processor.modelNotifier.deliverPendingNews();
         EXPECT_EQ(processor.tempoSettings.get(), before);
+        EXPECT_EQ(processor.editHistory.getUndoName(), stepBefore);
         EXPECT_EQ(arpCaption().isVisible(), before.arpeggiator.on);
         EXPECT_EQ(panel.onButton.getToggleState(), before.arpeggiator.on);
         EXPECT_EQ(panel.gateBar.getValue(), before.arpeggiator.gate);
