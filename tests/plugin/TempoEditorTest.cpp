@@ -59,6 +59,15 @@ protected:
         deliverPendingMessages();
     }
 
+    // Types a value into a bar's text, as a click on it lets the user do.
+    static void typeInto(juce::Slider& bar, const juce::String& text)
+    {
+        for (auto* child : bar.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*>(child))
+                return label->setText(text, juce::sendNotificationSync);
+        ADD_FAILURE() << "the bar has no text";
+    }
+
     // A saved state of this processor with other tempo choices.
     juce::MemoryBlock stateWith(const TempoChoices& choices)
     {
@@ -265,6 +274,7 @@ TEST_F(TempoEditorTest, EveryChangeIsOneStepThatUndoAndRedoWalk)
                   panel.gateBar.setValue(value, juce::sendNotificationSync);
               panel.gateBar.onDragEnd();
           } },
+        { "Arpeggiator Gate 40 %", [&] { typeInto(panel.gateBar, "40"); } },
         { "Arpeggiator Latch On", [&] { click(panel.latchButton); } },
     };
     for (const auto& c : cases)
