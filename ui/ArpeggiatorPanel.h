@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The arpeggiator's settings, as the content of its dialog: On, Mode, Rate (a grid of the
 // note values, plain, dotted and triplet in rows), Octaves, Gate, Latch and, in the
