@@ -44,7 +44,7 @@ public:
     // displayed form ("1/8 T", "1/4 .") reads as well. Nothing for any other text.
     static std::optional<NoteValue> parse(std::string_view text);
 
-    int index() const noexcept { return valueIndex; }
+    constexpr int index() const noexcept { return valueIndex; }
     Base base() const noexcept { return static_cast<Base>(valueIndex / kindCount); }
     Kind kind() const noexcept { return static_cast<Kind>(valueIndex % kindCount); }
 

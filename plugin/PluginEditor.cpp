@@ -12,6 +12,7 @@ EditorModel modelOf(NuboAudioProcessor& processor)
              processor.editHistory,
              processor.microtuning,
              processor.mpe,
+             processor.tempoSettings,
              processor.userSettings,
              processor.programChange,
              processor.outputHistory,
@@ -21,7 +22,8 @@ EditorModel modelOf(NuboAudioProcessor& processor)
              {
                  const auto* bus = processor.getBus(false, 0);
                  return bus != nullptr ? bus->getNumberOfChannels() : 0;
-             } };
+             },
+             processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone };
 }
 } // namespace
 

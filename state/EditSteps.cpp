@@ -124,6 +124,20 @@ TuningStep::TuningStep(Microtuning& changed, const juce::String& stepName,
 {
 }
 
+void TempoStep::record(EditHistory& history, TempoSettings& settings, const juce::String& name,
+                       const TempoChoices& before)
+{
+    const auto after = settings.get();
+    if (after != before)
+        history.add(std::unique_ptr<TempoStep>(new TempoStep(settings, name, before, after)));
+}
+
+TempoStep::TempoStep(TempoSettings& changed, const juce::String& stepName, const TempoChoices& choicesBefore,
+                     const TempoChoices& choicesAfter)
+    : settings(changed), name(stepName), before(choicesBefore), after(choicesAfter)
+{
+}
+
 void MappingStep::record(EditHistory& history, MidiLearn& midiLearn, const juce::String& name,
                          const std::function<void()>& change)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "presets/PresetManager.h"
 #include "state/EditHistory.h"
 #include "state/Microtuning.h"
 #include "state/MidiLearn.h"
-#include "presets/PresetManager.h"
+#include "state/TempoSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -91,6 +92,28 @@ private:
     Microtuning& tuning;
     const juce::String name;
     const std::unique_ptr<juce::XmlElement> before, after;
+};
+
+// A tempo choice made in the editor (the LFO's sync, a setting of the arpeggiator, the
+// Standalone's tempo): all the choices before and after.
+class TempoStep : public EditHistory::Step
+{
+public:
+    // Records the change from `before` to the choices as they are now as one step, when
+    // there is one.
+    static void record(EditHistory& history, TempoSettings& settings, const juce::String& name,
+                       const TempoChoices& before);
+
+    juce::String getName() const override { return name; }
+    void undo() override { settings.set(before); }
+    void redo() override { settings.set(after); }
+
+private:
+    TempoStep(TempoSettings& settings, const juce::String& name, const TempoChoices& before, const TempoChoices& after);
+
+    TempoSettings& settings;
+    const juce::String name;
+    const TempoChoices before, after;
 };
 
 // MIDI mappings learned or forgotten: each changed parameter's controller before and after.

@@ -68,6 +68,11 @@ void ControlMenu::attach(juce::Component& control, std::function<void()>& onPopu
     onPopupMenu = [this, parameter] { show(parameter); };
 }
 
+void ControlMenu::addSection(Param::Index parameter, Section section)
+{
+    sections[static_cast<size_t>(parameter)] = std::move(section);
+}
+
 juce::PopupMenu ControlMenu::buildMenu(Param::Index parameter) const
 {
     juce::PopupMenu menu;
@@ -77,6 +82,11 @@ juce::PopupMenu ControlMenu::buildMenu(Param::Index parameter) const
     menu.addSeparator();
     menu.addItem(defaultValueItem, "Default Value");
     menu.addItem(enterValueItem, enterValueItemText());
+    if (const auto& section = sections[static_cast<size_t>(parameter)])
+    {
+        menu.addSeparator();
+        section(menu);
+    }
     addHostItems(menu, parameter);
     return menu;
 }

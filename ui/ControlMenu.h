@@ -11,11 +11,13 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
+#include <functional>
+
 // The right-click menu of every knob, fader and toggle: "Learn MIDI CC" (and "Forget
-// CC n" once learned), "Default Value", "Enter Value…", then the host's own items for
-// the parameter. A control that is learning shows a highlight until a controller binds
-// it; Escape or choosing the item again cancels. Every change made through the menu is
-// a step of the history.
+// CC n" once learned), "Default Value", "Enter Value…", a feature's own items for the
+// parameter if any, then the host's own items for the parameter. A control that is learning shows a highlight until a
+// controller binds it; Escape or choosing the item again cancels. Every change made through the menu is a step of the
+// history.
 class ControlMenu : private MidiLearn::Listener
 {
 public:
@@ -36,6 +38,10 @@ public:
     void attach(RotaryKnob& knob, Param::Index parameter);
     void attach(VerticalSlider& fader, Param::Index parameter);
     void attach(ToggleButton& toggle, Param::Index parameter);
+
+    using Section = std::function<void(juce::PopupMenu&)>;
+    // Adds a section of a feature's own items to the menu of one parameter.
+    void addSection(Param::Index parameter, Section section);
 
     juce::PopupMenu buildMenu(Param::Index parameter) const;
     void show(Param::Index parameter);
@@ -66,6 +72,7 @@ private:
     EditHistory& history;
     std::array<juce::RangedAudioParameter*, Param::count> parameters{};
     std::array<juce::Component*, Param::count> controls{};
+    std::array<Section, Param::count> sections{};
     int shownLearning = -1;
     int controllerBeforeLearning = ControllerMap::none;
 

@@ -15,6 +15,7 @@ constexpr int repaintTimerIntervalMs = 100;
 constexpr int ticksPerWaveformRepaint = 3;
 constexpr int captionClearance = 100; // keeps the tuning caption clear of the version text
 constexpr int mpeCaptionWidth = 40;
+constexpr int arpCaptionWidth = 40;
 
 enum class ControlKind
 {
@@ -99,10 +100,13 @@ EditorView::EditorView(EditorModel shown)
       controlMenu(*this, model.parameters, model.midiLearn, model.history),
       controlEdits(model.parameters, model.history), undoMenu(model.history, editorMenu),
       tuningMenu(model.tuning, model.history, editorMenu, mainContainer), mpeMenu(model.mpe, model.notifier),
+      arpeggiatorMenu(model.tempo, model.history, model.notifier, mainContainer, model.ownTempo),
       restoreNotice(model.restoreNotice),
       presetBrowser(presetPanel, model.presets, model.parameters, model.settings, mainContainer)
 {
     createControls();
+    lfoSyncMenu = std::make_unique<LfoSyncMenu>(model.tempo, model.history, model.notifier, knob(Param::lfoRate));
+    controlMenu.addSection(Param::lfoRate, [this](juce::PopupMenu& menu) { lfoSyncMenu->addItems(menu); });
     startTimer(repaintTimerIntervalMs);
 
     mainContainer.setBounds(0, 0, designWidth, designHeight);
@@ -118,9 +122,11 @@ EditorView::EditorView(EditorModel shown)
     presetContainer.addAndMakeVisible(presetPanel);
     presetContainer.addChildComponent(tuningMenu.caption);
     presetContainer.addChildComponent(mpeMenu.caption);
+    presetContainer.addChildComponent(arpeggiatorMenu.caption);
     presetContainer.addChildComponent(restoreNotice);
     restoreNotice.refresh();
     mpeMenu.onCaptionShown = [this] { layOutCaptions(); };
+    arpeggiatorMenu.onCaptionShown = [this] { layOutCaptions(); };
     mainContainer.addAndMakeVisible(presetContainer);
 
     layOutContainers();
@@ -177,7 +183,12 @@ void EditorView::addMenuSections()
 {
     editorMenu.addSection([this](juce::PopupMenu& menu)
                           { addMidiMappingsSection(menu, model.midiLearn, model.history); });
-    editorMenu.addSection([this](juce::PopupMenu& menu) { mpeMenu.addItems(menu); });
+    editorMenu.addSection(
+        [this](juce::PopupMenu& menu)
+        {
+            mpeMenu.addItems(menu);
+            arpeggiatorMenu.addItems(menu);
+        });
     editorMenu.addSection([this](juce::PopupMenu& menu) { addProgramChangeSection(menu, model.programChange); });
 }
 
@@ -298,13 +309,16 @@ void EditorView::resized()
 }
 
 // The tuning caption takes the top line up to the version text; while MPE is on, its
-// caption takes the line's right end. The notice of a refused state covers both while shown.
+// caption takes the line's right end, and while the arpeggiator is on, its caption the
+// place beside. The notice of a refused state covers them while shown.
 void EditorView::layOutCaptions()
 {
     auto line = juce::Rectangle<int>(0, 0, presetPanel.getWidth() - captionClearance, PresetPanel::versionLineHeight);
     restoreNotice.setBounds(line);
     if (mpeMenu.caption.isVisible())
         mpeMenu.caption.setBounds(line.removeFromRight(mpeCaptionWidth));
+    if (arpeggiatorMenu.caption.isVisible())
+        arpeggiatorMenu.caption.setBounds(line.removeFromRight(arpCaptionWidth));
     tuningMenu.caption.setBounds(line);
 }
 

@@ -9,11 +9,14 @@
 #include "state/OutputHistory.h"
 #include "state/ProgramChange.h"
 #include "state/SettingsFile.h"
+#include "state/TempoSettings.h"
+#include "ui/ArpeggiatorMenu.h"
 #include "ui/Container.h"
 #include "ui/ControlEdits.h"
 #include "ui/ControlMenu.h"
 #include "ui/EditorMenu.h"
 #include "ui/KeyboardStrip.h"
+#include "ui/LfoSyncMenu.h"
 #include "ui/LookAndFeelDetent.h"
 #include "ui/LookAndFeelPresetList.h"
 #include "ui/MpeMenu.h"
@@ -41,6 +44,7 @@ struct EditorModel
     EditHistory& history;
     Microtuning& tuning;
     MpeConfiguration& mpe;
+    TempoSettings& tempo;
     SettingsFile& settings;
     ProgramChange& programChange;
     OutputHistory& output;
@@ -48,6 +52,8 @@ struct EditorModel
     ModelNotifier& notifier;
     // How many channels the output has now (0 without an output), for the oscilloscope.
     std::function<int()> outputChannels;
+    // Whether the instance plays at a tempo of its own (the Standalone's) rather than the host's.
+    bool ownTempo = false;
 };
 
 // The editor's content: group boxes, 29 controls attached to the parameters, the preset
@@ -120,6 +126,8 @@ public:
     UndoMenu undoMenu; // the first section of the menu
     TuningMenu tuningMenu;
     MpeMenu mpeMenu;
+    ArpeggiatorMenu arpeggiatorMenu;
+    std::unique_ptr<LfoSyncMenu> lfoSyncMenu; // made with the Rate knob
     RestoreNoticeLine restoreNotice;
     PresetBrowserOpener presetBrowser;
 

@@ -34,10 +34,18 @@ void LookAndFeel::drawRotarySlider(juce::Graphics& g, int x, int y, int width, i
 }
 
 // A flat fader: track colour above the thumb, back colour below it, and a cap at the
-// thumb crossed by a thin line. Horizontal sliders show only the track.
-void LookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
-                                   float maxSliderPos, juce::Slider::SliderStyle, juce::Slider& slider)
+// thumb crossed by a thin line. Horizontal sliders show only the track; bars (a dialog's
+// number fields) are the framework's.
+void LookAndFeel::drawLinearSlider(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                   float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                   juce::Slider& slider)
 {
+    if (slider.isBar())
+    {
+        LookAndFeel_V4::drawLinearSlider(g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        return;
+    }
+
     const auto track = slider.findColour(juce::Slider::trackColourId);
     const auto back = slider.findColour(juce::Slider::backgroundColourId);
     const auto thumb = slider.findColour(juce::Slider::thumbColourId);

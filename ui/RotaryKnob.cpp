@@ -8,6 +8,7 @@ namespace
 constexpr int captionHeight = 15;
 constexpr int textBoxHeight = 20;
 constexpr int displayRaise = 9;
+constexpr float veilAlpha = 0.65f;
 } // namespace
 
 RotaryKnob::RotaryKnob()
@@ -42,4 +43,21 @@ void RotaryKnob::paint(juce::Graphics& g)
 
     drawCaption(g, label, { 0, 0, getWidth(), captionHeight }, 15.0f, Palette::caption);
     slider.setRotaryParameters(startAngle, endAngle, true);
+}
+
+void RotaryKnob::setDimmed(bool shouldBeDimmed)
+{
+    if (dimmed == shouldBeDimmed)
+        return;
+    dimmed = shouldBeDimmed;
+    repaint();
+}
+
+void RotaryKnob::paintOverChildren(juce::Graphics& g)
+{
+    if (!dimmed)
+        return;
+    const auto dial = slider.getLookAndFeel().getSliderLayout(slider).sliderBounds + slider.getPosition();
+    g.setColour(Palette::background.withAlpha(veilAlpha));
+    g.fillRect(dial);
 }

@@ -12,7 +12,13 @@ public:
     RotaryKnob();
 
     void paint(juce::Graphics& g) override;
+    void paintOverChildren(juce::Graphics& g) override;
     void resized() override;
+
+    // A dimmed knob draws its dial behind a veil of the background, its caption and value
+    // as always: the knob still moves its parameter, but the parameter does nothing now.
+    void setDimmed(bool shouldBeDimmed);
+    bool isDimmed() const noexcept { return dimmed; }
 
     bool showWaveform = false;
     WithPopupMenu<juce::Slider> slider;
@@ -25,4 +31,6 @@ public:
 
 private:
     void placeWaveformDisplay();
+
+    bool dimmed = false;
 };

@@ -81,6 +81,7 @@ protected:
     const Item midiMappings{ "MIDI Mappings", true, false };               // the next sections
     const Item programChange{ "Program Change Selects Sounds", true, false };
     const Item mpe{ "MPE", true, false };
+    const Item arpeggiator{ juce::String::fromUTF8("Arpeggiator\u2026"), true, false };
     ProcessorWithPresetFolder fixture;
     Microtuning& microtuning = fixture.processor.microtuning;
     std::unique_ptr<NuboAudioProcessorEditor> editor = std::make_unique<NuboAudioProcessorEditor>(fixture.processor);
@@ -97,6 +98,7 @@ TEST_F(TuningMenuTest, TheMenuOffersTheFilesTicksStandardTuningAndNamesTheScale)
                                                { "Standard Tuning", true, true },
                                                midiMappings,
                                                mpe,
+                                               arpeggiator,
                                                programChange }));
 
     ASSERT_TRUE(microtuning.loadScale(folder.getChildFile("septimal.scl")).wasOk());
@@ -108,6 +110,7 @@ TEST_F(TuningMenuTest, TheMenuOffersTheFilesTicksStandardTuningAndNamesTheScale)
                                                { "septimal.scl: 7-limit just intonation", false, false },
                                                midiMappings,
                                                mpe,
+                                               arpeggiator,
                                                programChange }));
 
     const auto menu = editor->view.editorMenu.createMenu();
