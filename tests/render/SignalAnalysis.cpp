@@ -110,3 +110,41 @@ std::vector<SampleStretch> findDropouts(const float* channel, size_t count, doub
     }
     return dropouts;
 }
+
+std::vector<double> findNoteStarts(const std::vector<float>& mono, double sampleRate)
+{
+    const float loud = std::pow(10.0f, -40.0f / 20.0f), quiet = std::pow(10.0f, -70.0f / 20.0f);
+    const auto quietFor = static_cast<size_t>(0.01 * sampleRate);
+
+    std::vector<double> starts;
+    size_t quietRun = quietFor; // the render starts in silence
+    for (size_t i = 0; i < mono.size(); ++i)
+    {
+        const float level = std::abs(mono[i]);
+        if (level >= loud && quietRun >= quietFor)
+            starts.push_back(static_cast<double>(i) / sampleRate);
+        quietRun = level < quiet ? quietRun + 1 : 0;
+    }
+    return starts;
+}
+
+std::vector<double> brightnessCurve(const std::vector<float>& mono, double sampleRate, double windowSeconds,
+                                    double hopSeconds)
+{
+    const auto half = static_cast<size_t>(windowSeconds * sampleRate / 2.0);
+    std::vector<double> curve;
+    for (size_t k = 0;; ++k)
+    {
+        const auto centre = static_cast<size_t>(std::llround(static_cast<double>(k) * hopSeconds * sampleRate));
+        if (centre >= mono.size())
+            return curve;
+        double difference = 0.0, energy = 0.0;
+        for (size_t i = std::max<size_t>(centre, half + 1) - half; i < std::min(mono.size(), centre + half); ++i)
+        {
+            const double step = static_cast<double>(mono[i]) - mono[i - 1];
+            difference += step * step;
+            energy += static_cast<double>(mono[i]) * mono[i];
+        }
+        curve.push_back(difference / (energy + 1.0e-20));
+    }
+}

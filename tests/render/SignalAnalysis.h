@@ -31,3 +31,13 @@ struct SampleStretch
 // sample (-20 dBFS or more) within 10 ms on either side. A sound that fades or ends
 // goes quiet gradually; a dropout cuts it off and lets it back in.
 std::vector<SampleStretch> findDropouts(const float* channel, size_t count, double sampleRate);
+
+// Sample-accurate starts of notes separated by silence (seconds): the first sample at or
+// above -40 dBFS after at least 10 ms below -70 dBFS.
+std::vector<double> findNoteStarts(const std::vector<float>& mono, double sampleRate);
+
+// How bright the sound is over time: at every multiple of `hopSeconds`, the energy of the signal's first
+// difference over that of the signal, in a window of `windowSeconds` centred there (cut at the ends). A
+// lower cutoff takes the high partials away and lowers it.
+std::vector<double> brightnessCurve(const std::vector<float>& mono, double sampleRate, double windowSeconds,
+                                    double hopSeconds);
