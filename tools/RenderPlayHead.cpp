@@ -22,20 +22,22 @@ double RenderPlayHead::Segment::positionAt(juce::int64 sample, double rate) cons
     return startPosition + static_cast<double>(sample - startSample) / (60.0 * rate / bpm);
 }
 
+std::vector<RenderPlayHead::Segment>::const_iterator RenderPlayHead::firstAfter(juce::int64 sample) const noexcept
+{
+    return std::upper_bound(segments.begin(), segments.end(), sample,
+                            [](juce::int64 value, const Segment& segment) { return value < segment.startSample; });
+}
+
 const RenderPlayHead::Segment& RenderPlayHead::segmentAt(juce::int64 sample) const noexcept
 {
-    const auto after =
-        std::upper_bound(segments.begin(), segments.end(), sample,
-                         [](juce::int64 value, const Segment& segment) { return value < segment.startSample; });
+    const auto after = firstAfter(sample);
     return after == segments.begin() ? segments.front() : *std::prev(after);
 }
 
 juce::int64 RenderPlayHead::nextChangeAfter(juce::int64 sample) const noexcept
 {
-    for (const auto& segment : segments)
-        if (segment.startSample > sample)
-            return segment.startSample;
-    return std::numeric_limits<juce::int64>::max();
+    const auto after = firstAfter(sample);
+    return after == segments.end() ? std::numeric_limits<juce::int64>::max() : after->startSample;
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> RenderPlayHead::getPosition() const

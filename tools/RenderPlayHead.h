@@ -37,6 +37,8 @@ private:
         double positionAt(juce::int64 sample, double sampleRate) const noexcept;
     };
 
+    // The first segment that starts after `sample`; segments are in time order.
+    std::vector<Segment>::const_iterator firstAfter(juce::int64 sample) const noexcept;
     const Segment& segmentAt(juce::int64 sample) const noexcept;
 
     double sampleRate;

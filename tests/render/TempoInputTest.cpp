@@ -43,6 +43,7 @@ public:
                            *position->getPpqPosition() });
         NuboAudioProcessor::processBlock(buffer, midi);
     }
+    using NuboAudioProcessor::processBlock;
 
     std::vector<BlockReport> blocks;
 };
