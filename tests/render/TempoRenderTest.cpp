@@ -76,49 +76,60 @@ TEST(TempoRender, AHeldChordArpeggiatedUpThroughTwoOctavesStepsOnEverySixteenth)
     const int pattern[]{ 60, 64, 67, 72, 76, 79 };
 
     ASSERT_EQ(starts.size(), 32u) << "two bars of sixteenths";
-    double latest = 0.0, earliest = 0.0;
+    double latest = 0.0, earliest = 0.0, shortest = 1.0, longest = 0.0;
     for (size_t i = 0; i < starts.size(); ++i)
     {
         const double fromGrid = starts[i] - static_cast<double>(i) * step;
         latest = std::max(latest, fromGrid);
         earliest = std::min(earliest, fromGrid);
         EXPECT_NEAR(fromGrid, 0.0, 0.001) << "step " << i << " starts at " << starts[i] << " s";
+        if (i > 0)
+        {
+            shortest = std::min(shortest, starts[i] - starts[i - 1]);
+            longest = std::max(longest, starts[i] - starts[i - 1]);
+        }
         const int note = pattern[i % std::size(pattern)];
         const double pitch = estimatePitch(mono, starts[i] + 0.01, 0.02, sampleRate);
         EXPECT_NEAR(centsBetween(pitch, noteFrequency(note)), 0.0, 25.0) << "step " << i << ": note " << note;
     }
-    std::cout << "[ measured ] " << starts.size() << " steps; from the 117.1875 ms grid: " << earliest * 1000.0
-              << " to " << latest * 1000.0 << " ms\n";
+    std::cout << "[ measured ] " << starts.size() << " steps, " << shortest * 1000.0 << " to " << longest * 1000.0
+              << " ms apart; from the 117.1875 ms grid: " << earliest * 1000.0 << " to " << latest * 1000.0 << " ms\n";
 }
 
-// A square LFO on the cutoff, synced to quarter notes: the sound brightens once a beat, at
-// the same offset after every beat (the cutoff's smoother lags the LFO's jump), and two
+// A square LFO on the cutoff, synced to quarter notes: a held note brightens once a beat,
+// at the same offset after every beat (the cutoff's smoother lags the LFO's jump), and two
 // renders are the same.
 TEST(TempoRender, ALfoSyncedToQuarterNotesBrightensTheSoundAtTheSameOffsetAfterEveryBeat)
 {
-    const juce::StringArray options{ "-s",         "filterLFO=100", "-s",      "lfoWaveform=Square",
-                                     "-s",         "filterFreq=30", "-s",      "filterEnv=0",
-                                     "--lfo-sync", "1/4",           "--tempo", "120" };
-    const auto audio = renderTool(fixture("held-chord.mid"), options);
-    EXPECT_TRUE(sameSamples(audio, renderTool(fixture("held-chord.mid"), options)));
+    const juce::StringArray options{ "-s",         "filterLFO=100",
+                                     "-s",         "lfoWaveform=Square",
+                                     "-s",         "filterFreq=30",
+                                     "-s",         "filterEnv=0",
+                                     "-s",         "filterReso=0",
+                                     "--lfo-sync", "1/4",
+                                     "--tempo",    "120" };
+    const auto audio = renderTool(fixture("held-note.mid"), options);
+    EXPECT_TRUE(sameSamples(audio, renderTool(fixture("held-note.mid"), options)));
 
     constexpr double hop = 0.0005, beat = 0.5;
-    const auto curve = brightnessCurve(mixToMono(audio), sampleRate, 0.01, hop);
-    // The chord is held for 4 s; its first beat and its release are left out.
-    const auto heldFrom = static_cast<size_t>(beat / hop), heldTo = static_cast<size_t>(3.9 / hop);
-    ASSERT_GT(curve.size(), heldTo);
-    const auto [darkest, brightest] = std::minmax_element(curve.begin() + heldFrom, curve.begin() + heldTo);
+    const double sixPeriods = 6.0 / noteFrequency(48);
+    const auto curve = brightnessCurve(mixToMono(audio), sampleRate, sixPeriods, hop);
+    // The note is held for 4 s; its first beat and its release are left out.
+    const auto heldFrom = static_cast<std::ptrdiff_t>(beat / hop), heldTo = static_cast<std::ptrdiff_t>(3.9 / hop);
+    ASSERT_GT(curve.size(), static_cast<size_t>(heldTo));
     const std::vector<double> held(curve.begin() + heldFrom, curve.begin() + heldTo);
+    const auto [darkest, brightest] = std::minmax_element(held.begin(), held.end());
     auto crossings = risingCrossings(held, hop, (*darkest + *brightest) / 2.0);
     for (auto& time : crossings)
         time += beat;
 
-    ASSERT_GE(crossings.size(), 6u);
+    ASSERT_EQ(crossings.size(), 7u) << "one brightening a beat";
     std::vector<double> offsets;
     for (const double time : crossings)
         offsets.push_back(time - std::floor(time / beat) * beat);
     const auto [first, last] = std::minmax_element(offsets.begin(), offsets.end());
     EXPECT_LT(*last - *first, 0.001) << "offsets after the beat from " << *first << " to " << *last << " s";
+    EXPECT_LT(*last, beat / 4.0) << "the brightening follows the beat, not the half beat";
     for (size_t i = 1; i < crossings.size(); ++i)
         EXPECT_NEAR(crossings[i] - crossings[i - 1], beat, 0.001) << "at " << crossings[i] << " s";
     std::cout << "[ measured ] " << crossings.size() << " brightenings, " << *first * 1000.0 << " to " << *last * 1000.0
