@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 #include "SignalAnalysis.h"
 
+#include "tools/DemoPhrase.h"
 #include "tools/RenderTool.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +135,18 @@ TEST(TempoRender, ALfoSyncedToQuarterNotesBrightensTheSoundAtTheSameOffsetAfterE
         EXPECT_NEAR(crossings[i] - crossings[i - 1], beat, 0.001) << "at " << crossings[i] << " s";
     std::cout << "[ measured ] " << crossings.size() << " brightenings, " << *first * 1000.0 << " to " << *last * 1000.0
               << " ms after the beat\n";
+}
+
+// With the LFO free and the arpeggiator off, the song's tempo is heard nowhere: the demo
+// renders to the same samples under any tempo map.
+TEST(TempoRender, WithoutSyncOrArpeggiatorNoTempoChangesASample)
+{
+    const auto demo = makeDemoPhrase();
+    const juce::StringArray lfoOnFilterAndPitch{ "filterLFO=60", "vibrato=30" };
+    const auto reference = renderWithSound(demo, "Init", lfoOnFilterAndPitch);
+    RenderSettings settings;
+    settings.tempoMap = TempoMap(60.0);
+    settings.tempoMap.addChange(3.3, 999.0);
+    settings.tempoMap.addChange(7.0, 173.5);
+    EXPECT_TRUE(sameSamples(renderWithSound(demo, "Init", lfoOnFilterAndPitch, settings).audio, reference.audio));
 }
