@@ -108,8 +108,8 @@ void NuboAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
     outputHistory.write(buffer, silentAtStart && !stepsPlayed);
 }
 
-// The play head's report for this block; the Standalone's reports no tempo, so that it
-// counts as stopped at its own tempo.
+// The play head's report for this block. The Standalone reports no tempo: it counts as
+// stopped at its own tempo.
 std::optional<HostTime> NuboAudioProcessor::readHostTime() const noexcept
 {
     if (wrapperType == wrapperType_Standalone)
@@ -236,12 +236,12 @@ bool NuboAudioProcessor::isMidiEffect() const
 void NuboAudioProcessor::reset()
 {
     resetEngine();
+    songPlayback.reset();
 }
 
 void NuboAudioProcessor::resetEngine() noexcept
 {
     engine.reset(SynthEngine::outputLevelGain(outputLevelParam->get()));
-    songPlayback.reset();
 }
 
 juce::AudioProcessorEditor* NuboAudioProcessor::createEditor()

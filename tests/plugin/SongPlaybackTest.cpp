@@ -73,6 +73,7 @@ struct Onset
 {
     std::int64_t sample;
     int note;
+    int channel; // the voice's
 };
 
 struct Take
@@ -135,7 +136,7 @@ Take perform(const Performance& performance, int blockSize)
         const auto notesAfter = voiceNotes(processor.engine);
         for (std::size_t v = 0; n == 1 && v < notesAfter.size(); ++v)
             if (notesAfter[v] > 0 && notesAfter[v] != notesBefore[v])
-                take.onsets.push_back({ start, notesAfter[v] });
+                take.onsets.push_back({ start, notesAfter[v], processor.engine.voices[v].channel });
 
         if (performance.afterBlock)
             performance.afterBlock(processor, end);
@@ -181,9 +182,9 @@ Choices always(const TempoChoices& choices)
 }
 } // namespace
 
-// A chord held from the song's start: every step sounds on the sixteenth's sample, rounded
-// once from its position, and the render with the LFO synced is the same sample for
-// sample whatever the blocks.
+// A chord struck just after the song's start: its first step waits for the next sixteenth,
+// every step sounds on its sixteenth's sample, rounded once from its position, and the
+// render with the LFO synced is the same sample for sample whatever the blocks.
 TEST(SongPlayback, ArpeggiatorStepsLandOnTheGridAndRenderAlikeAtAnyBlockSize)
 {
     for (const double bpm : { 120.0, 137.0, 173.5 })
@@ -191,15 +192,15 @@ TEST(SongPlayback, ArpeggiatorStepsLandOnTheGridAndRenderAlikeAtAnyBlockSize)
         SCOPED_TRACE(std::to_string(bpm) + " BPM");
         const double samplesPerQuarter = 60.0 * sampleRate / bpm;
         const std::int64_t length = std::llround(5.0 * samplesPerQuarter);
-        const Performance performance{ chord(0, std::llround(4.1 * samplesPerQuarter)), length, playingAt(bpm),
+        const Performance performance{ chord(1000, std::llround(4.1 * samplesPerQuarter)), length, playingAt(bpm),
                                        always(arpeggiatorOn(NoteValue(NoteValue::Base::quarter))) };
         const auto reference = perform(performance, 1);
 
         const std::vector<int> upTwoOctaves{ 60, 64, 67, 72, 76, 79 };
-        ASSERT_EQ(reference.onsets.size(), 17u) << "four quarters of sixteenths and the next quarter's first";
+        ASSERT_EQ(reference.onsets.size(), 16u) << "the sixteenths after the first up to the release";
         for (std::size_t k = 0; k < reference.onsets.size(); ++k)
         {
-            EXPECT_EQ(reference.onsets[k].sample, std::llround(0.25 * static_cast<double>(k) * samplesPerQuarter))
+            EXPECT_EQ(reference.onsets[k].sample, std::llround(0.25 * static_cast<double>(k + 1) * samplesPerQuarter))
                 << "step " << k;
             EXPECT_EQ(reference.onsets[k].note, upTwoOctaves[k % upTwoOctaves.size()]) << "step " << k;
         }
@@ -452,11 +453,11 @@ TEST(SongPlayback, ArpeggiatorSurvivesBadHostTime)
         }
 }
 
-// Every way the arpeggiator's notes end leaves no note held; turning it on lets go of the
-// engine's sustain pedal, which goes to the arpeggiator from then on.
+// Every way the arpeggiator's notes end leaves no note held from then on.
 TEST(SongPlayback, ArpeggiatorNotesStopCleanly)
 {
     constexpr std::int64_t never = 1 << 30;
+    constexpr int blockSize = 256;
     const struct
     {
         const char* name;
@@ -464,20 +465,23 @@ TEST(SongPlayback, ArpeggiatorNotesStopCleanly)
         bool latch;
         std::int64_t arpOff; // the arpeggiator is on until here
         std::int64_t stopAt; // the transport runs until here
+        std::int64_t endsAt; // no note is held in a block starting after this
     } rows[] = {
-        { "keys released", chord(0, 10000), false, never, never },
-        { "arpeggiator turned off", chord(0, 39000), false, 20000, never },
-        { "latch released by the stop", chord(0, 5000), true, never, 20000 },
+        { "keys released", chord(0, 10000), false, never, never, 10000 },
+        { "arpeggiator turned off with the keys down", chord(0, never), false, 20000, never, 20000 },
+        { "latch released by the stop", chord(0, 5000), true, never, 20000, 20000 },
         { "all notes off",
           { { 0, juce::MidiMessage::noteOn(1, 60, 0.8f) }, { 15000, juce::MidiMessage::allNotesOff(1) } },
           false,
           never,
-          never },
+          never,
+          15000 },
         { "all sound off",
           { { 0, juce::MidiMessage::noteOn(1, 60, 0.8f) }, { 15000, juce::MidiMessage::allSoundOff(1) } },
           false,
           never,
-          never },
+          never,
+          15000 },
         { "pedal on the arpeggiator",
           { { 0, juce::MidiMessage::controllerEvent(1, 64, 127) },
             { 0, juce::MidiMessage::noteOn(1, 60, 0.8f) },
@@ -485,7 +489,8 @@ TEST(SongPlayback, ArpeggiatorNotesStopCleanly)
             { 15000, juce::MidiMessage::controllerEvent(1, 64, 0) } },
           false,
           never,
-          never },
+          never,
+          15000 },
     };
     for (const auto& row : rows)
     {
@@ -494,7 +499,7 @@ TEST(SongPlayback, ArpeggiatorNotesStopCleanly)
         transport.legs[1].position = transport.positionAt(row.stopAt);
         auto choices = arpeggiatorOn();
         choices.arpeggiator.latch = row.latch;
-        bool held = false, stuck = true;
+        bool heldBefore = false, heldAfter = false;
         Performance performance{ row.midi, 48000, transport.host(),
                                  [&](std::int64_t start)
                                  {
@@ -505,15 +510,34 @@ TEST(SongPlayback, ArpeggiatorNotesStopCleanly)
                                  transport.cuts() };
         performance.afterBlock = [&](NuboAudioProcessor& processor, std::int64_t end)
         {
-            if (end == 8192)
-                held = anyVoiceHoldsANote(processor.engine) || processor.engine.sustainPedal;
-            if (end == performance.length)
-                stuck = anyVoiceHoldsANote(processor.engine) || processor.engine.sustainPedal;
+            const bool held = anyVoiceHoldsANote(processor.engine) || processor.engine.sustainPedal;
+            (end - blockSize <= row.endsAt ? heldBefore : heldAfter) |= held;
         };
-        perform(performance, 256);
-        EXPECT_TRUE(held) << "the pattern plays";
-        EXPECT_FALSE(stuck);
+        perform(performance, blockSize);
+        EXPECT_TRUE(heldBefore) << "the pattern plays";
+        EXPECT_FALSE(heldAfter);
     }
+}
+
+// Choosing another sound (the engine is reset) keeps the latched chord playing.
+TEST(SongPlayback, ALatchedChordPlaysOnThroughASoundChange)
+{
+    bool playsAfter = false;
+    auto choices = arpeggiatorOn();
+    choices.arpeggiator.latch = true;
+    Performance performance{ chord(0, 5000), 48000, playingAt(120.0), always(choices) };
+    performance.beforeBlock = [](NuboAudioProcessor& processor, std::int64_t start)
+    {
+        if (start == 12032)
+            processor.apvts.replaceState(processor.apvts.copyState());
+    };
+    performance.afterBlock = [&](NuboAudioProcessor& processor, std::int64_t end)
+    {
+        if (end > 12288)
+            playsAfter |= anyVoiceHoldsANote(processor.engine);
+    };
+    perform(performance, 256);
+    EXPECT_TRUE(playsAfter);
 }
 
 // The pedal held before the arpeggiator turns on no longer holds the engine's notes.
@@ -567,4 +591,35 @@ TEST(SongPlayback, TheStandaloneRunsAtItsOwnTempo)
         for (std::size_t k = 0; k < onsets.size(); ++k)
             EXPECT_EQ(onsets[k].sample, 1001 + static_cast<std::int64_t>(k) * row.stepLength) << "step " << k;
     }
+}
+
+// In an MPE zone each step sounds on its key's member channel, with that channel's bend.
+TEST(SongPlayback, ArpeggiatorStepsSoundOnTheirKeysChannels)
+{
+    bool bent = false;
+    Performance performance{ { { 0, juce::MidiMessage::pitchWheel(3, 12000) },
+                               { 0, juce::MidiMessage::noteOn(2, 60, 0.8f) },
+                               { 0, juce::MidiMessage::noteOn(3, 64, 0.8f) } },
+                             30000,
+                             playingAt(120.0),
+                             always(arpeggiatorOn()) };
+    performance.beforeBlock = [](NuboAudioProcessor& processor, std::int64_t start)
+    {
+        if (start == 0)
+        {
+            MpeSettings lowerZone;
+            lowerZone.configure(MpeSettings::lowerMaster, 15);
+            processor.mpe.setSettings(lowerZone);
+        }
+    };
+    performance.afterBlock = [&](NuboAudioProcessor& processor, std::int64_t)
+    {
+        for (const auto& voice : processor.engine.voices)
+            bent |= voice.note == 64 && std::abs(voice.pitchBendFactor - 1.0f) > 0.01f;
+    };
+    const auto onsets = perform(performance, 1).onsets;
+    ASSERT_GE(onsets.size(), 4u);
+    for (const auto& onset : onsets)
+        EXPECT_EQ(onset.channel, onset.note % 12 == 0 ? 1 : 2) << "note " << onset.note << " at " << onset.sample;
+    EXPECT_TRUE(bent) << "the note on channel 3 takes its channel's bend";
 }
