@@ -1,6 +1,7 @@
 #include "tools/CommandLine.h"
 
 #include "parameters/NumberText.h"
+#include "playback/SongClock.h"
 #include "tools/ToolError.h"
 
 #include <utility>
@@ -69,6 +70,35 @@ juce::String mappingArgument(const juce::String& text)
     return text;
 }
 
+ArpPattern::Mode arpMode(const juce::String& text)
+{
+    static const std::pair<const char*, ArpPattern::Mode> modes[] = {
+        { "up", ArpPattern::Mode::up },           { "down", ArpPattern::Mode::down },
+        { "updown", ArpPattern::Mode::upDown },   { "downup", ArpPattern::Mode::downUp },
+        { "played", ArpPattern::Mode::asPlayed }, { "random", ArpPattern::Mode::random },
+    };
+    for (const auto& [name, mode] : modes)
+        if (text.equalsIgnoreCase(name))
+            return mode;
+    failUsage("--arp: '" + text + "' is not one of up, down, updown, downup, played or random");
+}
+
+// "1/8", "1/8." (dotted) or "1/8t" (triplet), from `slowest` to a thirty-second triplet.
+NoteValue noteValueArgument(const juce::String& option, const juce::String& text, NoteValue slowest)
+{
+    const auto value = NoteValue::parse(text.toStdString());
+    if (!value || value->index() < slowest.index())
+        failUsage(option + ": '" + text + "' is not a note value from " + NoteValue(slowest.base()).text() +
+                  " to 1/32 (add . for dotted, t for triplet)");
+    return *value;
+}
+
+// The options that set the arpeggiator up, which --arp turns on.
+bool isArpeggiatorDetail(const juce::String& option)
+{
+    return juce::StringArray{ "--arp-rate", "--arp-octaves", "--arp-gate", "--latch" }.contains(option);
+}
+
 // Walks the arguments; options take their value from the next argument or after '='.
 class ArgumentReader
 {
@@ -110,7 +140,8 @@ private:
     std::optional<juce::String> pendingValue;
 };
 
-void checkConsistency(const RenderOptions& options, bool outputGiven)
+// `arpOption` is the first option given that sets the arpeggiator up, empty for none.
+void checkConsistency(const RenderOptions& options, bool outputGiven, const juce::String& arpOption)
 {
     if (options.showHelp || options.showVersion)
         return;
@@ -127,6 +158,10 @@ void checkConsistency(const RenderOptions& options, bool outputGiven)
                   " is out of range (0 to 24 semitones; up to 96 with --mpe)");
     if (options.snapshotBrowser && options.snapshotFile == juce::File())
         failUsage("--browser applies to --snapshot only");
+    if (arpOption.isNotEmpty() && !options.arpeggiator.on)
+        failUsage(arpOption + " applies with --arp only");
+    if (options.tempo && !options.wantsRender())
+        failUsage("--tempo applies to a MIDI file or --demo only");
     const bool anything = options.wantsRender() || options.listPresets || options.listParameters ||
                           options.stateFile != juce::File() || options.snapshotFile != juce::File();
     if (!anything)
@@ -157,11 +192,14 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
 {
     RenderOptions options;
     bool outputGiven = false;
+    juce::String arpOption;
     ArgumentReader reader(arguments);
 
     while (!reader.atEnd())
     {
         const auto option = reader.next();
+        if (arpOption.isEmpty() && isArpeggiatorDetail(option))
+            arpOption = option;
         if (option == "-o" || option == "--output")
         {
             options.output = fileArgument(reader.valueFor(option));
@@ -202,6 +240,30 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
         else if (option == "--scale")
             options.snapshotScale =
                 static_cast<float>(numberInRange(option, reader.valueFor(option), minScale, maxScale, ""));
+        else if (option == "--tempo")
+            options.tempo =
+                numberInRange(option, reader.valueFor(option), SongClock::minTempo, SongClock::maxTempo, "BPM");
+        else if (option == "--lfo-sync")
+            options.lfoSync = noteValueArgument(option, reader.valueFor(option), NoteValue::fromIndex(0));
+        else if (option == "--arp")
+        {
+            options.arpeggiator.mode = arpMode(reader.valueFor(option));
+            options.arpeggiator.on = true;
+        }
+        else if (option == "--arp-rate")
+            options.arpeggiator.rate =
+                noteValueArgument(option, reader.valueFor(option), ArpeggiatorSettings::slowestRate);
+        else if (option == "--arp-octaves")
+            options.arpeggiator.octaves =
+                integerInRange(option, reader.valueFor(option), 1, ArpeggiatorSettings::maxOctaves, "");
+        else if (option == "--arp-gate")
+            options.arpeggiator.gate = static_cast<float>(numberInRange(
+                option, reader.valueFor(option), ArpeggiatorSettings::minGate, ArpeggiatorSettings::maxGate, "%"));
+        else if (option == "--latch")
+        {
+            reader.expectNoValue(option);
+            options.arpeggiator.latch = true;
+        }
         else if (const auto flag = flagOption(option))
         {
             reader.expectNoValue(option);
@@ -219,7 +281,7 @@ RenderOptions parseCommandLine(const juce::StringArray& arguments)
             options.midiFile = fileArgument(option);
     }
 
-    checkConsistency(options, outputGiven);
+    checkConsistency(options, outputGiven, arpOption);
     return options;
 }
 
@@ -254,6 +316,25 @@ Sound:
       --program-change     let the MIDI file's program changes select sounds: program
                            P after bank select B plays sound 128 B + P + 1 of
                            --list-presets (off by default)
+
+Tempo and arpeggiator:
+      --tempo BPM          the tempo, 20 to 999: --demo's (default 108) or that of a MIDI
+                           file without a tempo map, whose notes are then timed at it (as
+                           if it began with a set-tempo event; default 120); a file with
+                           a tempo map of its own plays at that and refuses --tempo
+      --lfo-sync VALUE     one LFO cycle lasts this note value, its phase on the song's
+                           beats: 4/1, 2/1, 1/1, 1/2, 1/4, 1/8, 1/16 or 1/32, with . for
+                           dotted or t for triplet (1/4., 1/8t); off by default
+      --arp MODE           play held notes one at a time on the beat: up, down, updown,
+                           downup, played (in the order struck) or random
+      --arp-rate VALUE     the arpeggiator's step, 1/4 to 1/32, with . or t (default 1/16)
+      --arp-octaves N      the octaves the pattern climbs through, 1 to 4 (default 1)
+      --arp-gate PERCENT   how much of a step each note sounds, 5 to 100 (default 50;
+                           100 is legato)
+      --latch              held notes stay in the pattern after the keys are released,
+                           until the next chord starts
+  (the render plays as a host's transport does, from the song's start; --arp-rate,
+  --arp-octaves, --arp-gate and --latch need --arp)
 
 Output:
   -o, --output FILE.wav    the WAV file to write (replaced only when the render succeeds)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "playback/Arpeggiator.h"
+#include "playback/NoteValue.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -21,6 +24,9 @@ struct RenderOptions
     bool mpe = false;                     // the lower MPE zone of 15 channels
     std::optional<double> bendRange;      // semitones: the master pitch-bend range
     bool programChange = false;           // MIDI program changes select sounds
+    std::optional<double> tempo;          // BPM of --demo or of a file without a tempo map
+    ArpeggiatorSettings arpeggiator;      // on with --arp
+    std::optional<NoteValue> lfoSync;     // one LFO cycle
 
     double sampleRate = 48000.0;
     int bitsPerSample = 24; // 16, 24, or 32 for float

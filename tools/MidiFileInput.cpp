@@ -74,6 +74,36 @@ bool hasMidiDataBytes(const Performance& performance)
                        });
 }
 
+// Tempo events count only in a file timed in ticks per quarter note.
+bool timesByTempo(const juce::MidiFile& midiFile)
+{
+    return midiFile.getTimeFormat() > 0;
+}
+
+// The set-tempo events of a file timed in ticks, at their times.
+juce::MidiMessageSequence tempoEventsOf(const juce::MidiFile& midiFile)
+{
+    juce::MidiMessageSequence tempoEvents;
+    if (timesByTempo(midiFile))
+        midiFile.findAllTempoEvents(tempoEvents);
+    return tempoEvents;
+}
+
+TempoMap tempoMapOf(const juce::MidiMessageSequence& tempoEvents)
+{
+    TempoMap tempoMap(TempoMap::standardTempo);
+    for (const auto* holder : tempoEvents)
+        tempoMap.addChange(holder->message.getTimeStamp(), 60.0 / holder->message.getTempoSecondsPerQuarterNote());
+    return tempoMap;
+}
+
+// Times the events of a file without tempo events, read at the standard's 120 BPM, at `bpm`.
+void retime(Performance& performance, double bpm)
+{
+    for (auto& message : performance)
+        message.setTimeStamp(message.getTimeStamp() * TempoMap::standardTempo / bpm);
+}
+
 Performance mergeTracks(const juce::MidiFile& midiFile)
 {
     Performance performance;
@@ -83,14 +113,20 @@ Performance mergeTracks(const juce::MidiFile& midiFile)
                 performance.push_back(holder->message);
     return performance;
 }
-} // namespace
 
-Performance readMidiData(const juce::MemoryBlock& data, const juce::String& name)
+MidiSong readSong(const juce::MemoryBlock& data, const juce::String& name, std::optional<double> tempo)
 {
     auto midiFile = parseMidiFile(name, data);
     midiFile.convertTimestampTicksToSeconds();
+    const auto tempoEvents = tempoEventsOf(midiFile);
+    const bool ownTempo = tempoEvents.getNumEvents() > 0;
+    if (ownTempo && tempo)
+        throw ToolError(ExitCode::usage,
+                        "--tempo: " + name + " has a tempo map of its own; --tempo is for files without one");
 
     auto performance = mergeTracks(midiFile);
+    if (tempo && timesByTempo(midiFile))
+        retime(performance, *tempo);
     if (!hasFiniteTimes(performance))
         failInput(name, "damaged timing: its SMPTE time division is zero");
     if (!hasMidiDataBytes(performance))
@@ -99,10 +135,21 @@ Performance readMidiData(const juce::MemoryBlock& data, const juce::String& name
     releaseHangingNotes(performance);
     if (!containsNotes(performance))
         failInput(name, "holds no notes");
-    return performance;
+    return { performance, ownTempo ? tempoMapOf(tempoEvents) : TempoMap(tempo.value_or(TempoMap::standardTempo)) };
+}
+} // namespace
+
+Performance readMidiData(const juce::MemoryBlock& data, const juce::String& name)
+{
+    return readSong(data, name, std::nullopt).performance;
 }
 
 Performance readMidiFile(const juce::File& file)
 {
-    return readMidiData(readWholeFile(file), file.getFullPathName());
+    return readMidiSong(file).performance;
+}
+
+MidiSong readMidiSong(const juce::File& file, std::optional<double> tempo)
+{
+    return readSong(readWholeFile(file), file.getFullPathName(), tempo);
 }

@@ -1,7 +1,9 @@
 #include "tools/OfflineRenderer.h"
 
+#include "tools/RenderPlayHead.h"
 #include "tools/ToolError.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -42,6 +44,23 @@ private:
     const double sampleRate;
     size_t next = 0;
 };
+
+// The play head the processor reads during the render, and none after it.
+class AttachedPlayHead
+{
+public:
+    AttachedPlayHead(NuboAudioProcessor& audioProcessor, RenderPlayHead& playHead) : processor(audioProcessor)
+    {
+        processor.setPlayHead(&playHead);
+    }
+    ~AttachedPlayHead() { processor.setPlayHead(nullptr); }
+
+    AttachedPlayHead(const AttachedPlayHead&) = delete;
+    AttachedPlayHead& operator=(const AttachedPlayHead&) = delete;
+
+private:
+    NuboAudioProcessor& processor;
+};
 } // namespace
 
 RenderReport renderPerformance(NuboAudioProcessor& processor, const Performance& performance,
@@ -60,6 +79,8 @@ RenderReport renderPerformance(NuboAudioProcessor& processor, const Performance&
     EventCursor events(performance, settings.sampleRate);
     juce::AudioBuffer<float> block(channels, settings.blockSize);
     juce::MidiBuffer midi;
+    RenderPlayHead playHead(settings.tempoMap, settings.sampleRate);
+    const AttachedPlayHead attached(processor, playHead);
 
     RenderReport report;
     while (!tail.hasDiedAway())
@@ -73,9 +94,12 @@ RenderReport renderPerformance(NuboAudioProcessor& processor, const Performance&
         if (cancel != nullptr && cancel->load())
             throw ToolError(ExitCode::interrupted, "interrupted");
 
-        const int numFrames = static_cast<int>(std::min<juce::int64>(settings.blockSize, limitFrame - position));
+        const auto blockEnd =
+            std::min({ position + settings.blockSize, limitFrame, playHead.nextChangeAfter(position) });
+        const int numFrames = static_cast<int>(blockEnd - position);
         juce::AudioBuffer<float> view(block.getArrayOfWritePointers(), channels, numFrames);
         events.fill(midi, position, numFrames);
+        playHead.setBlockStart(position);
         processor.processBlock(view, midi);
         processor.programChange.loadRequestedSound(); // a host's message thread would, before the next block
         tail.push(view, numFrames);

@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "tools/Performance.h"
 #include "tools/ReleaseTail.h"
+#include "tools/TempoMap.h"
 
 #include <atomic>
 #include <functional>
@@ -13,6 +14,8 @@ struct RenderSettings
     int blockSize = 512;
     double maxSeconds = 600.0;
     juce::int64 seed = 1;
+    // The tempo the performance's times follow; the processor's play head reports it.
+    TempoMap tempoMap;
 
     // The sound has died away once the output stays below this level for this long
     // after the last event; the file keeps that quiet stretch as its end.
@@ -32,7 +35,9 @@ using RenderProgress = std::function<void(double renderedSeconds, double expecte
 
 // Plays a performance through the processor offline, block by block, as a host does
 // when it bounces a track: non-realtime, events placed at their exact sample frame,
-// the same output whatever the block size. The processor's current parameters
+// the same output whatever the block size. The processor's play head reports the
+// transport playing from the start at the tempo map's tempo; blocks end where the
+// tempo changes. The processor's current parameters
 // make the sound; its noise generator is seeded first so renders repeat exactly.
 // A set `cancel` flag stops the render with ToolError (interrupted).
 RenderReport renderPerformance(NuboAudioProcessor& processor, const Performance& performance,

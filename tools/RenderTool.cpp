@@ -14,6 +14,7 @@
 #include "tools/ParameterOverrides.h"
 #include "tools/PresetSelection.h"
 #include "tools/ProgressBar.h"
+#include "tools/TempoOptions.h"
 #include "tools/ToolError.h"
 #include "tools/TuningFiles.h"
 #include "tools/WavFileOutput.h"
@@ -56,14 +57,18 @@ struct RenderSummary
     double wallSeconds = 0.0;
 };
 
-Performance loadPerformance(const RenderOptions& options)
+MidiSong loadSong(const RenderOptions& options)
 {
-    return options.demo ? makeDemoPhrase() : readMidiFile(options.midiFile);
+    if (!options.demo)
+        return readMidiSong(options.midiFile, options.tempo);
+    const double tempo = options.tempo.value_or(demoPhraseTempo);
+    return { makeDemoPhrase(tempo), TempoMap(tempo) };
 }
 
-RenderSettings settingsFor(const RenderOptions& options)
+RenderSettings settingsFor(const RenderOptions& options, const TempoMap& tempoMap)
 {
     RenderSettings settings;
+    settings.tempoMap = tempoMap;
     settings.sampleRate = options.sampleRate;
     settings.blockSize = options.blockSize;
     settings.maxSeconds = options.maxSeconds;
@@ -71,7 +76,7 @@ RenderSettings settingsFor(const RenderOptions& options)
     return settings;
 }
 
-RenderSummary render(NuboAudioProcessor& processor, const Performance& performance, const RenderOptions& options,
+RenderSummary render(NuboAudioProcessor& processor, const MidiSong& song, const RenderOptions& options,
                      AtomicOutputFile& file, ToolConsole& console)
 {
     const int channels = processor.getTotalNumOutputChannels();
@@ -81,7 +86,7 @@ RenderSummary render(NuboAudioProcessor& processor, const Performance& performan
 
     const double startMs = juce::Time::getMillisecondCounterHiRes();
     summary.report = renderPerformance(
-        processor, performance, settingsFor(options),
+        processor, song.performance, settingsFor(options, song.tempoMap),
         [&](const juce::AudioBuffer<float>& audio, int numFrames)
         {
             summary.meter.add(audio, numFrames);
@@ -160,7 +165,8 @@ void run(const RenderOptions& options, ToolConsole& console)
     loadTuningFiles(processor, options.scaleFile, options.keyboardMapFile);
     applyMpeOptions(processor, options.mpe, options.bendRange);
     applyControllerMappings(processor, options.controllerMappings);
-    const auto performance = options.wantsRender() ? loadPerformance(options) : Performance{};
+    applyTempoOptions(processor, options.arpeggiator, options.lfoSync);
+    const auto song = options.wantsRender() ? loadSong(options) : MidiSong{};
 
     Outputs outputs(options);
     if (outputs.state != nullptr)
@@ -168,7 +174,7 @@ void run(const RenderOptions& options, ToolConsole& console)
 
     std::optional<RenderSummary> summary;
     if (outputs.wav != nullptr)
-        summary = render(processor, performance, options, *outputs.wav, console);
+        summary = render(processor, song, options, *outputs.wav, console);
     if (outputs.snapshot != nullptr)
         writeSnapshot(processor, options, *outputs.snapshot);
 

@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 
+#include "tools/CommandLine.h"
 #include "tools/RenderTool.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ struct Workspace
         folder.getChildFile("garbage.preset").replaceWithText("\x01\x02 nothing");
         folder.getChildFile("other.preset").replaceWithText("<Settings volume=\"3\"/>");
         folder.getChildFile("bad.scl").replaceWithText("bad\n1\n0/1\n");
+        notesFixture().copyFileTo(folder.getChildFile("notes.mid"));
         inputs = listFolder();
     }
 
@@ -135,6 +137,37 @@ TEST(CommandLine, BadInputEndsWithOneLineAnExitCodeAndNoOutputFile)
         { { "--demo", "-o", "{dir}/out.wav", "--bend-range", "30" },
           2,
           "--bend-range: 30 is out of range (0 to 24 semitones; up to 96 with --mpe)" },
+        { { "--demo", "-o", "{dir}/out.wav", "--tempo", "19.9" }, 2, "--tempo: 19.9 is out of range (20 to 999 BPM)" },
+        { { "--demo", "-o", "{dir}/out.wav", "--tempo", "fast" }, 2, "--tempo: 'fast' is not a number" },
+        { { "{dir}/notes.mid", "-o", "{dir}/out.wav", "--tempo", "100" },
+          2,
+          "notes.mid has a tempo map of its own; --tempo is for files without one" },
+        { { "--save-state", "{dir}/sound.state", "--tempo", "100" },
+          2,
+          "--tempo applies to a MIDI file or --demo only" },
+        { { "--demo", "-o", "{dir}/out.wav", "--arp", "sideways" },
+          2,
+          "--arp: 'sideways' is not one of up, down, updown, downup, played or random" },
+        { { "--demo", "-o", "{dir}/out.wav", "--arp", "up", "--arp-rate", "1/2" },
+          2,
+          "--arp-rate: '1/2' is not a note value from 1/4 to 1/32 (add . for dotted, t for triplet)" },
+        { { "--demo", "-o", "{dir}/out.wav", "--arp", "up", "--arp-rate", "1/64" }, 2, "--arp-rate: '1/64' is not" },
+        { { "--demo", "-o", "{dir}/out.wav", "--arp", "up", "--arp-octaves", "5" },
+          2,
+          "--arp-octaves: 5 is out of range (1 to 4)" },
+        { { "--demo", "-o", "{dir}/out.wav", "--arp", "up", "--arp-octaves", "1.5" },
+          2,
+          "--arp-octaves: '1.5' is not a whole number" },
+        { { "--demo", "-o", "{dir}/out.wav", "--arp", "up", "--arp-gate", "4" },
+          2,
+          "--arp-gate: 4 is out of range (5 to 100 %)" },
+        { { "--demo", "-o", "{dir}/out.wav", "--arp-gate", "50" }, 2, "--arp-gate applies with --arp only" },
+        { { "--demo", "-o", "{dir}/out.wav", "--latch" }, 2, "--latch applies with --arp only" },
+        { { "--demo", "-o", "{dir}/out.wav", "--arp", "up", "--latch=yes" }, 2, "--latch takes no value" },
+        { { "--demo", "-o", "{dir}/out.wav", "--lfo-sync", "1/3" },
+          2,
+          "--lfo-sync: '1/3' is not a note value from 4/1 to 1/32 (add . for dotted, t for triplet)" },
+        { { "--demo", "-o", "{dir}/out.wav", "--lfo-sync", "8/1" }, 2, "--lfo-sync: '8/1' is not" },
         { { "{dir}/missing.mid", "-o", "{dir}/out.wav" }, 3, "missing.mid: no such file" },
         { { "{dir}/text.mid", "-o", "{dir}/out.wav" }, 3, "text.mid: not a Standard MIDI File" },
         { { "{dir}/truncated.mid", "-o", "{dir}/out.wav" }, 3, "truncated.mid: damaged or truncated MIDI file" },
@@ -249,4 +282,68 @@ TEST(CommandLine, TheSnapshotIsTheEditorAtTheGivenScaleDrawnWithoutADisplay)
     ASSERT_TRUE(image.isValid());
     EXPECT_EQ(image.getWidth(), juce::roundToInt(editor->getWidth() * 0.75));
     EXPECT_EQ(image.getHeight(), juce::roundToInt(editor->getHeight() * 0.75));
+}
+
+TEST(CommandLine, TempoAndArpeggiatorOptionsTakeEveryValueTheirHelpNames)
+{
+    struct Case
+    {
+        std::vector<const char*> options;
+        std::optional<double> tempo;
+        ArpeggiatorSettings arpeggiator;
+        std::optional<NoteValue> lfoSync;
+    };
+    using Base = NoteValue::Base;
+    using Kind = NoteValue::Kind;
+    using Mode = ArpPattern::Mode;
+    const auto arp = [](Mode mode, NoteValue rate, int octaves, float gate, bool latch)
+    { return ArpeggiatorSettings{ true, mode, rate, octaves, gate, latch }; };
+    const NoteValue sixteenth{ Base::sixteenth };
+
+    const std::vector<Case> cases{
+        { {}, std::nullopt, {}, std::nullopt },
+        { { "--tempo", "20" }, 20.0, {}, std::nullopt },
+        { { "--tempo=173.5" }, 173.5, {}, std::nullopt },
+        { { "--tempo", "999" }, 999.0, {}, std::nullopt },
+        { { "--arp", "up" }, std::nullopt, arp(Mode::up, sixteenth, 1, 50.0f, false), std::nullopt },
+        { { "--arp", "down" }, std::nullopt, arp(Mode::down, sixteenth, 1, 50.0f, false), std::nullopt },
+        { { "--arp", "updown" }, std::nullopt, arp(Mode::upDown, sixteenth, 1, 50.0f, false), std::nullopt },
+        { { "--arp", "downup" }, std::nullopt, arp(Mode::downUp, sixteenth, 1, 50.0f, false), std::nullopt },
+        { { "--arp", "played" }, std::nullopt, arp(Mode::asPlayed, sixteenth, 1, 50.0f, false), std::nullopt },
+        { { "--arp=random" }, std::nullopt, arp(Mode::random, sixteenth, 1, 50.0f, false), std::nullopt },
+        // The details may come before --arp.
+        { { "--arp-rate", "1/4.", "--arp-octaves", "4", "--arp-gate", "5", "--latch", "--arp", "up" },
+          std::nullopt,
+          arp(Mode::up, { Base::quarter, Kind::dotted }, 4, 5.0f, true),
+          std::nullopt },
+        { { "--arp", "up", "--arp-rate", "1/32t", "--arp-gate", "100", "--arp-octaves", "1" },
+          std::nullopt,
+          arp(Mode::up, { Base::thirtySecond, Kind::triplet }, 1, 100.0f, false),
+          std::nullopt },
+        { { "--lfo-sync", "4/1" }, std::nullopt, {}, NoteValue{ Base::fourWholes } },
+        { { "--lfo-sync", "1/8t" }, std::nullopt, {}, NoteValue{ Base::eighth, Kind::triplet } },
+        { { "--lfo-sync", "1/32." }, std::nullopt, {}, NoteValue{ Base::thirtySecond, Kind::dotted } },
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray arguments{ "--demo", "-o", "out.wav" };
+        for (const char* option : c.options)
+            arguments.add(option);
+        const auto description = arguments.joinIntoString(" ").toStdString();
+        const auto options = parseCommandLine(arguments);
+
+        EXPECT_EQ(options.tempo, c.tempo) << description;
+        const auto& got = options.arpeggiator;
+        const auto& want = c.arpeggiator;
+        EXPECT_EQ(got.on, want.on) << description;
+        if (want.on)
+        {
+            EXPECT_EQ(got.mode, want.mode) << description;
+            EXPECT_EQ(got.rate, want.rate) << description;
+            EXPECT_EQ(got.octaves, want.octaves) << description;
+            EXPECT_EQ(got.gate, want.gate) << description;
+            EXPECT_EQ(got.latch, want.latch) << description;
+        }
+        EXPECT_EQ(options.lfoSync, c.lfoSync) << description;
+    }
 }

@@ -110,3 +110,52 @@ std::vector<SampleStretch> findDropouts(const float* channel, size_t count, doub
     }
     return dropouts;
 }
+
+std::vector<double> findNoteStarts(const std::vector<float>& mono, double sampleRate)
+{
+    const float loud = std::pow(10.0f, -40.0f / 20.0f), quiet = std::pow(10.0f, -70.0f / 20.0f);
+    const auto quietFor = static_cast<size_t>(0.01 * sampleRate), riseWithin = static_cast<size_t>(0.005 * sampleRate);
+    const auto reachesLoud = [&](size_t from)
+    {
+        const auto to = mono.begin() + static_cast<std::ptrdiff_t>(std::min(mono.size(), from + riseWithin));
+        return std::any_of(mono.begin() + static_cast<std::ptrdiff_t>(from), to,
+                           [loud](float sample) { return std::abs(sample) >= loud; });
+    };
+
+    std::vector<double> starts;
+    bool armed = true; // the render starts in silence
+    size_t quietRun = 0;
+    for (size_t i = 0; i < mono.size(); ++i)
+    {
+        const float level = std::abs(mono[i]);
+        if (armed && level >= quiet && reachesLoud(i))
+        {
+            starts.push_back(static_cast<double>(i) / sampleRate);
+            armed = false;
+        }
+        quietRun = level < quiet ? quietRun + 1 : 0;
+        armed = armed || quietRun >= quietFor;
+    }
+    return starts;
+}
+
+std::vector<double> brightnessCurve(const std::vector<float>& mono, double sampleRate, double windowSeconds,
+                                    double hopSeconds)
+{
+    const auto half = static_cast<size_t>(windowSeconds * sampleRate / 2.0);
+    std::vector<double> curve;
+    for (size_t k = 0;; ++k)
+    {
+        const auto centre = static_cast<size_t>(std::llround(static_cast<double>(k) * hopSeconds * sampleRate));
+        if (centre >= mono.size())
+            return curve;
+        const size_t from = std::max<size_t>(centre, half + 1) - half, to = std::min(mono.size(), centre + half);
+        double energy = 0.0;
+        for (size_t i = from; i < to; ++i)
+        {
+            const double step = static_cast<double>(mono[i]) - mono[i - 1];
+            energy += step * step;
+        }
+        curve.push_back(10.0 * std::log10(energy / static_cast<double>(to - from) + 1.0e-20));
+    }
+}

@@ -31,3 +31,15 @@ struct SampleStretch
 // sample (-20 dBFS or more) within 10 ms on either side. A sound that fades or ends
 // goes quiet gradually; a dropout cuts it off and lets it back in.
 std::vector<SampleStretch> findDropouts(const float* channel, size_t count, double sampleRate);
+
+// Sample-accurate starts of notes separated by silence (seconds): after at least 10 ms
+// below -70 dBFS, the first sample at or above it, where the sound reaches -40 dBFS
+// within 5 ms.
+std::vector<double> findNoteStarts(const std::vector<float>& mono, double sampleRate);
+
+// How bright the sound is over time: at every multiple of `hopSeconds`, the level (dB) of the
+// signal's first difference, which weighs each partial by its frequency, in a window of
+// `windowSeconds` centred there (cut at the ends). A window of whole periods of a steady
+// note keeps the note's own waveform out of the curve.
+std::vector<double> brightnessCurve(const std::vector<float>& mono, double sampleRate, double windowSeconds,
+                                    double hopSeconds);
