@@ -79,7 +79,8 @@ RenderReport renderPerformance(NuboAudioProcessor& processor, const Performance&
     EventCursor events(performance, settings.sampleRate);
     juce::AudioBuffer<float> block(channels, settings.blockSize);
     juce::MidiBuffer midi;
-    RenderPlayHead playHead(settings.tempoMap, settings.sampleRate);
+    // The transport stops just after the last event, once the keys it releases are up.
+    RenderPlayHead playHead(settings.tempoMap, settings.sampleRate, lastEventFrame + 1);
     const AttachedPlayHead attached(processor, playHead);
 
     RenderReport report;

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-RenderPlayHead::RenderPlayHead(const TempoMap& tempoMap, double rate) : sampleRate(rate)
+RenderPlayHead::RenderPlayHead(const TempoMap& tempoMap, double rate, juce::int64 end)
+    : sampleRate(rate), endSample(end)
 {
     for (const auto& change : tempoMap.getChanges())
     {
@@ -37,14 +38,15 @@ const RenderPlayHead::Segment& RenderPlayHead::segmentAt(juce::int64 sample) con
 juce::int64 RenderPlayHead::nextChangeAfter(juce::int64 sample) const noexcept
 {
     const auto after = firstAfter(sample);
-    return after == segments.end() ? std::numeric_limits<juce::int64>::max() : after->startSample;
+    const auto change = after == segments.end() ? std::numeric_limits<juce::int64>::max() : after->startSample;
+    return sample < endSample ? std::min(change, endSample) : change;
 }
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> RenderPlayHead::getPosition() const
 {
     const auto& segment = segmentAt(blockStart);
     PositionInfo info;
-    info.setIsPlaying(true);
+    info.setIsPlaying(blockStart < endSample);
     info.setBpm(segment.bpm);
     info.setTimeSignature(TimeSignature{ 4, 4 });
     info.setPpqPosition(segment.positionAt(blockStart, sampleRate));

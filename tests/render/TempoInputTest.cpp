@@ -29,6 +29,7 @@ struct BlockReport
     int length;
     double bpm;
     double ppq;
+    bool playing;
 };
 
 // Records what the play head says at the start of every block it renders.
@@ -38,9 +39,8 @@ public:
     void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override
     {
         const auto position = getPlayHead()->getPosition();
-        EXPECT_TRUE(position->getIsPlaying());
         blocks.push_back({ *position->getTimeInSamples(), buffer.getNumSamples(), *position->getBpm(),
-                           *position->getPpqPosition() });
+                           *position->getPpqPosition(), position->getIsPlaying() });
         NuboAudioProcessor::processBlock(buffer, midi);
     }
     using NuboAudioProcessor::processBlock;
@@ -112,26 +112,28 @@ TEST(TempoInput, TheDemoIsTimedAtTheTempoGiven)
     EXPECT_NEAR(lastNoteOffTime(halfSpeed), 2.0 * lastNoteOffTime(written), 1.0e-9);
 }
 
+// Playing up to the song's end, where a host stops; blocks end at the tempo change and there.
 TEST(TempoInput, ThePlayHeadReportsTheTempoAndPositionAtEachBlockStartAcrossATempoChange)
 {
     TempoMap tempoMap;
     tempoMap.addChange(2.0, 60.0);
-    RenderPlayHead playHead(tempoMap, 48000.0);
+    const juce::int64 end = 120000;
+    RenderPlayHead playHead(tempoMap, 48000.0, end);
 
-    for (const juce::int64 sample : { 0, 23999, 95999, 96000, 96001, 144000 })
+    for (const juce::int64 sample : { 0, 23999, 95999, 96000, 96001, 119999, 120000, 144000 })
     {
         playHead.setBlockStart(sample);
         const auto position = playHead.getPosition();
         ASSERT_TRUE(position.hasValue());
-        EXPECT_TRUE(position->getIsPlaying());
+        EXPECT_EQ(position->getIsPlaying(), sample < end) << sample;
         EXPECT_EQ(*position->getBpm(), notesFixtureBpm(sample)) << sample;
         EXPECT_NEAR(*position->getPpqPosition(), notesFixturePosition(sample), 1.0e-12) << sample;
-        EXPECT_EQ(playHead.nextChangeAfter(sample), sample < 96000 ? 96000 : std::numeric_limits<juce::int64>::max())
-            << sample;
+        const auto next = sample < 96000 ? 96000 : sample < end ? end : std::numeric_limits<juce::int64>::max();
+        EXPECT_EQ(playHead.nextChangeAfter(sample), next) << sample;
     }
 }
 
-TEST(TempoInput, TheRendererEndsABlockAtATempoChangeAndTheProcessorReadsEachBlocksTempoAndPosition)
+TEST(TempoInput, TheRendererEndsABlockAtATempoChangeAndAtTheSongsEndAndTheProcessorReadsEachBlocksTransport)
 {
     for (const int blockSize : { 1000, 4096 })
     {
@@ -139,13 +141,18 @@ TEST(TempoInput, TheRendererEndsABlockAtATempoChangeAndTheProcessorReadsEachBloc
         RenderSettings settings;
         settings.blockSize = blockSize;
         settings.tempoMap = readMidiSong(notesFixture()).tempoMap;
-        renderToMemory(processor, readMidiFile(notesFixture()), settings);
+        const auto performance = readMidiFile(notesFixture());
+        const auto songEnd =
+            static_cast<juce::int64>(std::llround(lastEventTime(performance) * settings.sampleRate)) + 1;
+        renderToMemory(processor, performance, settings);
 
         ASSERT_FALSE(processor.blocks.empty());
         juce::int64 next = 0;
-        bool changeStartsABlock = false;
+        bool changeStartsABlock = false, endStartsABlock = false;
         for (const auto& block : processor.blocks)
         {
+            EXPECT_EQ(block.playing, block.start < songEnd) << blockSize << " at " << block.start;
+            endStartsABlock = endStartsABlock || block.start == songEnd;
             EXPECT_EQ(block.start, next) << blockSize;
             EXPECT_EQ(block.bpm, notesFixtureBpm(block.start)) << blockSize << " at " << block.start;
             EXPECT_EQ(notesFixtureBpm(block.start), notesFixtureBpm(block.start + block.length - 1))
@@ -155,5 +162,6 @@ TEST(TempoInput, TheRendererEndsABlockAtATempoChangeAndTheProcessorReadsEachBloc
             next = block.start + block.length;
         }
         EXPECT_TRUE(changeStartsABlock) << blockSize;
+        EXPECT_TRUE(endStartsABlock) << blockSize << ": the transport stops at the song's end";
     }
 }

@@ -45,6 +45,18 @@ TEST(TempoRender, TheRenderIsTheSameAtEveryBlockSizeWithTheArpeggiatorAndTheLfoS
     }
 }
 
+// The render's transport stops just after the song's last event, as a host's does at its
+// end: a latched chord ends there, as the keys' release ends an unlatched one, instead of
+// playing on to the time limit.
+TEST(TempoRender, ALatchedArpeggioEndsWithTheSong)
+{
+    const juce::StringArray arpeggio{ "--arp", "up", "--arp-rate", "1/16", "--tempo", "128" };
+    auto latched = arpeggio;
+    latched.add("--latch");
+    const auto unlatched = renderTool(fixture("held-chord.mid"), arpeggio).getNumSamples();
+    EXPECT_LE(renderTool(fixture("held-chord.mid"), latched).getNumSamples(), unlatched + 1);
+}
+
 namespace
 {
 double noteFrequency(int note)
