@@ -94,10 +94,25 @@ void expressiveNotes(benchmark::State& state, bool mpe)
                      }
                  });
 }
+// heldNotes(8) with the LFO synced to a dotted eighth while the song plays at 137 BPM: the
+// sync's cost at every control tick, against heldNotes(8).
+void syncedLfo(benchmark::State& state)
+{
+    SynthEngine engine;
+    prepare(engine, worstCasePatch());
+    engine.lfoSync.setCycle(0.75);
+    const double samplesPerQuarter = 60.0 * sampleRate / 137.0;
+    renderBlocks(
+        state, engine, 8, [](int) { return 0; },
+        [&](int block) {
+            engine.lfoSync.follow({ true, 0.0, std::int64_t{ block } * blockSize, samplesPerQuarter });
+        });
+}
 } // namespace
 
 BENCHMARK(heldNotes)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 BENCHMARK_CAPTURE(expressiveNotes, ordinary, false);
 BENCHMARK_CAPTURE(expressiveNotes, mpe, true);
+BENCHMARK(syncedLfo);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
+#include "engine/SynthEngine.h"
 #include "playback/Arpeggiator.h"
 #include "playback/SongClock.h"
+#include "playback/SongPlayback.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,8 +57,54 @@ void arpeggiatorBlocks(benchmark::State& state)
     state.counters["realtime"] =
         benchmark::Counter(blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
 }
+// What the processor adds to the engine's rendering per block with everything on: the song
+// clock, the arpeggiator's steps merged with the block's MIDI and played into the engine,
+// and the LFO sync's feed for each stretch; the engine renders nothing here (its own cost
+// is heldNotes, the sync's at its ticks syncedLfo). state.range(0) keys over four octaves
+// at the fastest rate while the host plays at state.range(1) BPM.
+void songPlaybackBlocks(benchmark::State& state)
+{
+    SynthEngine engine;
+    engine.sampleRate = static_cast<float>(sampleRate);
+    engine.setupFilters(false);
+    engine.reset(1.0f);
+    engine.applyParameters(Param::defaultValues(), static_cast<float>(sampleRate));
+    SongPlayback playback(engine);
+    playback.prepare(sampleRate);
+
+    ArpeggiatorSettings settings;
+    settings.on = true;
+    settings.mode = ArpPattern::Mode::upDown;
+    settings.octaves = ArpeggiatorSettings::maxOctaves;
+    settings.rate = ArpeggiatorSettings::fastestRate;
+    const NoteValue lfoSync(NoteValue::Base::eighth, NoteValue::Kind::dotted);
+    const double bpm = static_cast<double>(state.range(1));
+
+    juce::MidiBuffer keys, none;
+    for (int i = 0; i < state.range(0); ++i)
+        keys.addEvent(juce::MidiMessage::noteOn(1, 36 + 5 * i, 0.8f), i);
+    std::int64_t start = 0;
+    int stretches = 0;
+    for (auto _ : state)
+    {
+        playback.beginBlock(HostTime{ true, bpm, static_cast<double>(start) * bpm / (60.0 * sampleRate) }, blockSize,
+                            settings, lfoSync);
+        playback.play(
+            start == 0 ? keys : none, [&](int, int) { ++stretches; }, [](const juce::MidiMessageMetadata&) {});
+        start += blockSize;
+    }
+    benchmark::DoNotOptimize(stretches);
+    if (stretches <= static_cast<int>(state.iterations()))
+        state.SkipWithError("the arpeggiator played nothing");
+
+    state.counters["realtime"] =
+        benchmark::Counter(blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+}
 } // namespace
 
 // Three keys at 120 BPM; ten keys over four octaves at the fastest rate the tempo allows;
 // the pattern's 64 keys over four octaves.
 BENCHMARK(arpeggiatorBlocks)->Args({ 3, 1, 120 })->Args({ 10, 4, 999 })->Args({ 64, 4, 999 });
+
+// Three keys at 120 BPM; ten keys at 999 BPM.
+BENCHMARK(songPlaybackBlocks)->Args({ 3, 120 })->Args({ 10, 999 });

@@ -554,11 +554,19 @@ bool SynthEngine::lfoValueNeeded(bool voicesMaySound) const noexcept
     return voicesMaySound && anyVoiceSounding();
 }
 
-float SynthEngine::advanceLfo(bool valueNeeded) noexcept
+// `offset`: the tick's sample in the render call.
+float SynthEngine::advanceLfo(bool valueNeeded, int offset) noexcept
 {
-    lfoPhase = lfoPhase + lfoIncrement;
-    if (lfoPhase >= twoPi)
-        lfoPhase -= twoPi;
+    if (lfoSync.isOn())
+    {
+        lfoPhase = lfoSync.phaseAtTick(offset, lfoPhase, controlInterval);
+    }
+    else
+    {
+        lfoPhase = lfoPhase + lfoIncrement;
+        if (lfoPhase >= twoPi)
+            lfoPhase -= twoPi;
+    }
     return valueNeeded ? lfoValue(lfoShape, lfoPhase) : 0.0f;
 }
 
@@ -577,10 +585,10 @@ float SynthEngine::filterResonance(const Voice& voice) noexcept
 
 // voicesMaySound is false when no voice sounded at the start of the render call, and so
 // none can during it.
-void SynthEngine::controlTick(bool voicesMaySound) noexcept
+void SynthEngine::controlTick(bool voicesMaySound, int offset) noexcept
 {
     lfoCountdown = controlInterval;
-    const float lfo = advanceLfo(lfoValueNeeded(voicesMaySound));
+    const float lfo = advanceLfo(lfoValueNeeded(voicesMaySound), offset);
 
     if (activeFilterType != filterType)
     {
@@ -657,7 +665,7 @@ template <typename Render> void SynthEngine::runStretches(int numSamples, bool v
     {
         if (lfoCountdown <= 1)
         {
-            controlTick(voicesMaySound);
+            controlTick(voicesMaySound, done);
             ++lfoCountdown; // the tick's own sample is counted down below like any other
         }
         const int length = std::min({ numSamples - done, lfoCountdown - 1, maxSegmentLength });

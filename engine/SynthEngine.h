@@ -2,6 +2,7 @@
 
 #include "engine/KeyboardTuning.h"
 #include "engine/LadderLanes.h"
+#include "engine/LfoSync.h"
 #include "engine/NoteExpression.h"
 #include "engine/Voice.h"
 #include "parameters/ParameterTable.h"
@@ -93,6 +94,7 @@ public:
     std::uint8_t resonanceCC = 71;
     int lfoCountdown = 0;
     float lfoPhase = 0.0f;
+    LfoSync lfoSync; // while on, the song sets the LFO's phase instead of lfoIncrement
     float modWheelVibrato = 0.0f;
     float resonanceCCFactor = 1.0f;
     float pressureLfoAmount = 0.0f;
@@ -132,8 +134,8 @@ private:
     void nextNoise(float* noise, int numSamples) noexcept;
     bool anyVoiceSounding() const noexcept;
     bool lfoValueNeeded(bool voicesMaySound) const noexcept;
-    float advanceLfo(bool valueNeeded) noexcept;
-    void controlTick(bool voicesMaySound) noexcept;
+    float advanceLfo(bool valueNeeded, int offset) noexcept;
+    void controlTick(bool voicesMaySound, int offset) noexcept;
     void updateVoiceAtTick(std::size_t index, float lfo) noexcept;
     void resetVoices() noexcept;
     template <typename Render> void runStretches(int numSamples, bool voicesMaySound, Render&& render) noexcept;

@@ -1,9 +1,10 @@
 #include "playback/NoteValue.h"
 
+#include "engine/LfoSync.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
 
 namespace
 {
@@ -54,10 +55,7 @@ std::optional<NoteValue> NoteValue::parse(std::string_view text)
 
 double NoteValue::phaseAt(double songPosition) const noexcept
 {
-    const double cycles = songPosition / quarters();
-    const double phase = cycles - std::floor(cycles);
-    // Just below a multiple, the subtraction can round up to a whole cycle.
-    return phase < 1.0 ? phase : 0.0;
+    return LfoSync::cyclePhase(songPosition, quarters());
 }
 
 std::string NoteValue::text() const

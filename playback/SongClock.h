@@ -61,6 +61,10 @@ public:
     std::int64_t sampleAt(double position) const noexcept;
     double positionInBlock(int offset) const noexcept { return positionAt(start + offset); }
     double samplesPerQuarter() const noexcept;
+    // The sample positions are counted from, and its position: both stay until the tempo
+    // changes or the position jumps.
+    std::int64_t anchorSampleIndex() const noexcept { return anchorSample; }
+    double anchorSongPosition() const noexcept { return anchorPosition; }
 
 private:
     static double clampedTempo(double value) noexcept;

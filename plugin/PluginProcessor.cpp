@@ -1,6 +1,5 @@
 #include "plugin/PluginProcessor.h"
 
-#include "playback/BlockSplitter.h"
 #include "plugin/PluginEditor.h"
 #include "presets/FactoryPresets.h"
 #include "presets/PresetProperties.h"
@@ -9,6 +8,11 @@
 namespace
 {
 constexpr int maxShortMessageBytes = 3;
+
+template <typename Value> std::optional<Value> standardOptional(const juce::Optional<Value>& value) noexcept
+{
+    return value.hasValue() ? std::optional<Value>(*value) : std::nullopt;
+}
 
 // A set flag is cleared and reported; a clear one costs no atomic write.
 bool takeFlag(std::atomic<bool>& flag) noexcept
@@ -66,6 +70,7 @@ void NuboAudioProcessor::prepareToPlay(double sampleRate, int)
     engine.setupFilters(false);
     parametersChanged.store(true);
     outputHistory.prepare(getBusCount(false) > 0 ? getChannelCountOfBus(false, 0) : 0, static_cast<int>(sampleRate));
+    songPlayback.prepare(sampleRate);
     reset();
 }
 
@@ -87,16 +92,36 @@ void NuboAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::Mi
         engine.keyboardTuning = *tuning;
     if (const auto settings = mpe.takeRequestedSettings())
         engine.setMpeSettings(*settings);
-    // Without MIDI nothing starts a note or moves a parameter within the block.
-    const bool silentBlock = midi.isEmpty() && engine.rendersSilence();
+    const auto tempo = tempoSettings.get();
+    if (wrapperType == wrapperType_Standalone)
+        songPlayback.setOwnTempo(tempo.ownTempo);
+    songPlayback.beginBlock(readHostTime(), buffer.getNumSamples(), tempo.arpeggiator, tempo.lfoSync);
+    // Without MIDI or a step nothing starts a note or moves a parameter within the block.
+    const bool silentAtStart = midi.isEmpty() && engine.rendersSilence();
 
-    splitBlockAtEvents(
-        midi, buffer.getNumSamples(), [&](int start, int length) { renderStretch(buffer, start, length); },
+    const bool stepsPlayed = songPlayback.play(
+        midi, [&](int start, int length) { renderStretch(buffer, start, length); },
         [&](const juce::MidiMessageMetadata& event) { handleMidiEvent(event); });
 
     midi.clear();
     mpe.publish(engine.expression.getSettings());
-    outputHistory.write(buffer, silentBlock);
+    outputHistory.write(buffer, silentAtStart && !stepsPlayed);
+}
+
+// The play head's report for this block; the Standalone's reports no tempo, so that it
+// counts as stopped at its own tempo.
+std::optional<HostTime> NuboAudioProcessor::readHostTime() const noexcept
+{
+    if (wrapperType == wrapperType_Standalone)
+        return HostTime{};
+    const auto* host = getPlayHead();
+    if (host == nullptr)
+        return std::nullopt;
+    const auto position = host->getPosition();
+    if (!position.hasValue())
+        return std::nullopt;
+    return HostTime{ position->getIsPlaying(), standardOptional(position->getBpm()),
+                     standardOptional(position->getPpqPosition()) };
 }
 
 void NuboAudioProcessor::refreshEngineIfNeeded() noexcept
@@ -216,6 +241,7 @@ void NuboAudioProcessor::reset()
 void NuboAudioProcessor::resetEngine() noexcept
 {
     engine.reset(SynthEngine::outputLevelGain(outputLevelParam->get()));
+    songPlayback.reset();
 }
 
 juce::AudioProcessorEditor* NuboAudioProcessor::createEditor()

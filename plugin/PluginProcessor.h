@@ -2,6 +2,7 @@
 
 #include "engine/SynthEngine.h"
 #include "parameters/ParameterLayout.h"
+#include "playback/SongPlayback.h"
 #include "presets/Preset.h"
 #include "presets/PresetManager.h"
 #include "presets/StateBlock.h"
@@ -93,6 +94,7 @@ private:
     void valueTreePropertyChanged(juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected(juce::ValueTree& tree) override;
 
+    std::optional<HostTime> readHostTime() const noexcept;
     void refreshEngineIfNeeded() noexcept;
     void refreshEngine() noexcept;
     int renderedChannels(const juce::AudioBuffer<float>& buffer) const noexcept;
@@ -101,6 +103,8 @@ private:
     void moveOutputLevel(int controllerValue) noexcept;
     void resetEngine() noexcept;
 
+    // The song's time, the arpeggiator and the LFO's sync between the host's MIDI and the engine.
+    SongPlayback songPlayback{ engine };
     std::array<CachedParameter, Param::count> parameters;
     juce::AudioParameterFloat* outputLevelParam = nullptr;
     // The saved state's optional parts after the parameters, in saving order.

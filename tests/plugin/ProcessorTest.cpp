@@ -1,4 +1,4 @@
-#include "playback/BlockSplitter.h"
+#include "playback/SongPlayback.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +27,27 @@ struct GestureRecorder : juce::AudioProcessorParameter::Listener
     void parameterGestureChanged(int, bool starting) override { gestures.push_back(starting); }
     std::vector<bool> gestures;
 };
+
+// Plays a block with the arpeggiator and the sync off, as a host without a play head would.
+template <typename Render, typename Handle>
+void playBlock(const juce::MidiBuffer& midi, int numSamples, Render&& render, Handle&& handle)
+{
+    SynthEngine engine;
+    SongPlayback playback(engine);
+    playback.prepare(48000.0);
+    playback.beginBlock(std::nullopt, numSamples, ArpeggiatorSettings{}, std::nullopt);
+    playback.play(midi, render, handle);
+}
 } // namespace
 
-TEST(BlockSplitter, RendersTheStretchesBetweenEventsInBufferOrder)
+TEST(SongPlayback, RendersTheStretchesBetweenEventsInBufferOrder)
 {
     const auto midi = midiOf({ { 100, juce::MidiMessage::noteOn(1, 60, 0.5f) },
                                { 100, juce::MidiMessage::noteOn(1, 64, 0.5f) },
                                { 0, juce::MidiMessage::controllerEvent(1, 1, 9) },
                                { 700, juce::MidiMessage::noteOff(1, 60) } });
     std::vector<std::string> calls;
-    splitBlockAtEvents(
+    playBlock(
         midi, 512,
         [&](int start, int length)
         { calls.push_back("render " + std::to_string(start) + "+" + std::to_string(length)); },
@@ -48,10 +59,10 @@ TEST(BlockSplitter, RendersTheStretchesBetweenEventsInBufferOrder)
     EXPECT_EQ(calls, expected);
 }
 
-TEST(BlockSplitter, ABlockWithoutMidiRendersInOneStretch)
+TEST(SongPlayback, ABlockWithoutMidiRendersInOneStretch)
 {
     std::vector<std::pair<int, int>> stretches;
-    splitBlockAtEvents(
+    playBlock(
         juce::MidiBuffer{}, 256, [&](int start, int length) { stretches.emplace_back(start, length); },
         [](const juce::MidiMessageMetadata&) {});
     EXPECT_EQ(stretches, (std::vector<std::pair<int, int>>{ { 0, 256 } }));

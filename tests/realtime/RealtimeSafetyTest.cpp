@@ -377,6 +377,73 @@ TEST(RealtimeSafety, DenseMpeTrafficNeitherAllocatesNorLocks)
     EXPECT_TRUE(processor.mpe.getSettings().isOn()) << "the configuration messages were heard";
 }
 
+namespace
+{
+// Reports whatever the test sets for the next block.
+class ScriptedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return report; }
+    juce::Optional<PositionInfo> report;
+};
+
+juce::AudioPlayHead::PositionInfo hostPosition(bool playing, double bpm, double ppq)
+{
+    juce::AudioPlayHead::PositionInfo info;
+    info.setIsPlaying(playing);
+    info.setBpm(bpm);
+    info.setPpqPosition(ppq);
+    return info;
+}
+} // namespace
+
+// The arpeggiator at its fastest over four octaves, with the latch and the LFO synced, while
+// the host plays, jumps, changes tempo, stops and reports nothing; the settings change
+// between blocks as the editor changes them.
+TEST(RealtimeSafety, ArpeggiatorAndLfoSyncNeitherAllocateNorLock)
+{
+    constexpr int blockSize = 512;
+    NuboAudioProcessor processor;
+    ScriptedPlayHead playHead;
+    processor.setPlayHead(&playHead);
+    processor.prepareToPlay(48000.0, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    const juce::Optional<juce::AudioPlayHead::PositionInfo> reports[] = {
+        hostPosition(true, 173.5, 0.0),
+        hostPosition(true, 173.5, 0.0185),
+        hostPosition(true, 999.0, 7.0),
+        hostPosition(false, 60.0, 7.0),
+        {},
+        hostPosition(true, 20.0, -1.0),
+    };
+
+    for (int round = 0; round < 6; ++round)
+    {
+        TempoChoices choices;
+        choices.lfoSync = NoteValue::fromIndex(round * 4);
+        choices.arpeggiator.on = round != 4;
+        choices.arpeggiator.mode = static_cast<ArpPattern::Mode>(round);
+        choices.arpeggiator.rate = ArpeggiatorSettings::fastestRate;
+        choices.arpeggiator.octaves = ArpeggiatorSettings::maxOctaves;
+        choices.arpeggiator.latch = round % 2 == 0;
+        choices.arpeggiator.gate = round == 3 ? 100.0f : 30.0f;
+        processor.tempoSettings.set(choices);
+        playHead.report = reports[round];
+        auto midi = busyMidi(blockSize);
+        juce::MidiBuffer chord, none;
+        for (const int note : { 48, 55, 60, 64 })
+            chord.addEvent(juce::MidiMessage::noteOn(1 + note % 3, note, 0.8f), note);
+
+        const ArmedScope scope;
+        processor.processBlock(buffer, midi);
+        processor.processBlock(buffer, chord);
+        for (int block = 0; block < 4; ++block)
+            processor.processBlock(buffer, none);
+        EXPECT_EQ(allocatorCalls.load(), 0);
+        EXPECT_EQ(locks.load(), 0);
+    }
+}
+
 // Every way into the allocator counts, operator new's included, and so does giving the
 // memory back; the volatile pointer keeps the compiler from leaving out memory unused.
 TEST(RealtimeSafety, TheCountersSeeEveryAllocatorCallAndLocks)
