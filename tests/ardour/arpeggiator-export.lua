@@ -10,8 +10,11 @@ dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "ardour-support.lua")
 dofile(debug.getinfo(1, "S").source:match("^@(.*/)") .. "arpeggiator-setup.lua")
 local wav_preset = "75969a1c-3133-4694-864b-a1fa50e43348" -- Ardour's "WAV @ session-rate"
 local tolerance = arp.rate // 1000                         -- 1 ms
-local threshold = 0.02
-local quiet = arp.rate // 100 -- an onset follows 10 ms below the threshold
+-- A note starts where the sound first rises 16 steps of the 16-bit file above silence
+-- after 10 ms below that (the sound's notes end at once): its first waveform's rise, not
+-- its peak, so that the oscillator's phase does not move it.
+local threshold = 16 / 32768
+local quiet = arp.rate // 100
 
 -- The first channel of a 16-bit PCM WAV file.
 local function read_wav(path)
