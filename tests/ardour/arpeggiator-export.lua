@@ -1,7 +1,8 @@
 -- The arpeggiator in Ardour (run by ardour-arpeggiator.sh through ardour7-lua, after the
 -- plug-ins' state with the arpeggiator on was put into the saved session): reopens the
--- session, which restores each instance's state, and exports each format's track alone
--- through Ardour's export, from where the chord starts, between two steps of the grid.
+-- session, which restores each instance's state, and exports the track of the format in
+-- NUBO_FORMAT alone through Ardour's export, from where the chord starts, between two
+-- steps of the grid.
 -- Every onset in the exported audio must fall within 1 ms of a step of the grid that
 -- Ardour's tempo map places, the first on the first step after the export's start (the
 -- pattern starts on the grid after a locate, not with the chord), and no step may be
@@ -80,7 +81,8 @@ AudioEngine:set_backend("None (Dummy)", "", "")
 load_session(os.getenv("NUBO_SESSION_FOLDER"), arp.session_name)
 local from, to = sample_at(arp.chord_start), sample_at(arp.export_end)
 local steps = grid()
-for _, format in ipairs(arp.formats) do
+do
+    local format = os.getenv("NUBO_FORMAT")
     local exported, path = export(format, from, to)
     check("Ardour exports the " .. format .. "'s track", exported)
     local found = onsets(read_wav(path))
