@@ -1,0 +1,41 @@
+# shellcheck shell=bash
+# Sourced by the Ardour checks: stops with 77 (skipped) where Debian's Ardour 7 is missing,
+# installs the built plug-ins for a user of its own (in a folder removed on exit), and lets
+# Ardour's VST3 scanner index the VST3 as Ardour does on a rescan. Sets here, repo, build
+# and work, and defines run_script.
+#
+# Expects the Release build folder as the first argument of the sourcing script.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+build=$(cd "$1" && pwd)
+ardour_libraries=/usr/lib/ardour7
+if ! command -v ardour7-lua >/dev/null; then
+    echo "skipped: Ardour 7 (ardour7-lua) is not installed"
+    exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home
+mkdir -p "$HOME"
+# shellcheck disable=SC1091 # the installer library of the checkout
+(cd "$repo" && source scripts/lib/user-install.sh && install_for_user "$build") >/dev/null || exit 1
+LD_LIBRARY_PATH=$ardour_libraries "$ardour_libraries/ardour-vst3-scanner" -q "$HOME/.vst3/Nubo.vst3" || {
+    echo "FAILED: Ardour's VST3 scanner could not index Nubo.vst3"
+    exit 1
+}
+
+# run_script <script> <session folder>: runs a check script in Ardour's Lua interpreter,
+# prints its checks and figures, and stops the whole check when the script fails.
+run_script() {
+    local log status
+    log=$work/$(basename "$1" .lua).log
+    NUBO_SESSION_FOLDER=$2 ardour7-lua "$here/$1" >"$log" 2>&1
+    status=$?
+    grep -E '^(check:|FAILED|LV2 |VST3 |all Ardour|[0-9]+ Ardour)' "$log"
+    if ((status != 0)); then
+        echo "FAILED: ardour7-lua exited with $status running $1"
+        cat "$log"
+        exit 1
+    fi
+}
