@@ -14,6 +14,21 @@ template <typename Value> std::optional<Value> standardOptional(const juce::Opti
     return value.hasValue() ? std::optional<Value>(*value) : std::nullopt;
 }
 
+// The song position in quarter notes. A host that sends the bar and the beat in the bar
+// but not the song's beat (Ardour to an LV2) leaves the framework's wrapper with the sample
+// time only: at the reported tempo it gives the position, exact while the tempo has not
+// changed since the song's start.
+std::optional<double> songPosition(const juce::AudioPlayHead::PositionInfo& position, double sampleRate) noexcept
+{
+    if (const auto ppq = position.getPpqPosition(); ppq.hasValue())
+        return *ppq;
+    const auto bpm = position.getBpm();
+    const auto samples = position.getTimeInSamples();
+    if (!bpm.hasValue() || !samples.hasValue() || !(sampleRate > 0.0))
+        return std::nullopt;
+    return static_cast<double>(*samples) * (*bpm / (60.0 * sampleRate));
+}
+
 // A set flag is cleared and reported; a clear one costs no atomic write.
 bool takeFlag(std::atomic<bool>& flag) noexcept
 {
@@ -121,7 +136,7 @@ std::optional<HostTime> NuboAudioProcessor::readHostTime() const noexcept
     if (!position.hasValue())
         return std::nullopt;
     return HostTime{ position->getIsPlaying(), standardOptional(position->getBpm()),
-                     standardOptional(position->getPpqPosition()) };
+                     songPosition(*position, getSampleRate()) };
 }
 
 void NuboAudioProcessor::refreshEngineIfNeeded() noexcept

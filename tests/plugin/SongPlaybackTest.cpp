@@ -38,7 +38,10 @@ Host playingAt(double bpm)
     };
 }
 
-juce::Optional<juce::AudioPlayHead::PositionInfo> positionOf(const std::optional<HostTime>& time)
+// asSampleTime: the block's start in samples instead of the song position, as the
+// framework's LV2 wrapper reports a host that sends no song beat.
+juce::Optional<juce::AudioPlayHead::PositionInfo> positionOf(const std::optional<HostTime>& time, std::int64_t start,
+                                                             bool asSampleTime)
 {
     if (!time)
         return {};
@@ -46,7 +49,9 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> positionOf(const std::optional
     info.setIsPlaying(time->isPlaying);
     if (time->bpm)
         info.setBpm(*time->bpm);
-    if (time->ppqPosition)
+    if (asSampleTime)
+        info.setTimeInSamples(start);
+    else if (time->ppqPosition)
         info.setPpqPosition(*time->ppqPosition);
     return info;
 }
@@ -67,6 +72,7 @@ struct Performance
     std::function<void(NuboAudioProcessor&, std::int64_t)> beforeBlock{};
     std::function<void(NuboAudioProcessor&, std::int64_t)> afterBlock{}; // with the next block's start
     juce::AudioProcessor::WrapperType format = juce::AudioProcessor::wrapperType_Undefined;
+    bool positionAsSampleTime = false;
 };
 
 struct Onset
@@ -95,6 +101,7 @@ void prepare(NuboAudioProcessor& processor, ScriptedPlayHead& playHead)
 {
     processor.apvts.getParameter(allParameterIDs[Param::filterLFO].getParamID())->setValueNotifyingHost(0.6f);
     processor.setPlayHead(&playHead);
+    processor.setRateAndBufferSizeDetails(sampleRate, 4096);
     processor.prepareToPlay(sampleRate, 4096);
     processor.engine.seedNoise(1);
 }
@@ -124,7 +131,7 @@ Take perform(const Performance& performance, int blockSize)
         for (; next < performance.midi.size() && performance.midi[next].sample < end; ++next)
             midi.addEvent(performance.midi[next].message, static_cast<int>(performance.midi[next].sample - start));
         processor.tempoSettings.set(performance.choices(start));
-        playHead.report = positionOf(performance.host(start));
+        playHead.report = positionOf(performance.host(start), start, performance.positionAsSampleTime);
         if (performance.beforeBlock)
             performance.beforeBlock(processor, start);
 
@@ -212,6 +219,21 @@ TEST(SongPlayback, ArpeggiatorStepsLandOnTheGridAndRenderAlikeAtAnyBlockSize)
             EXPECT_EQ(firstDifference(take.right, reference.right), -1) << "blocks of " << blockSize;
         }
     }
+}
+
+// A host that reports its tempo and sample time but no song position, as the framework's
+// LV2 wrapper reports Ardour's: the position follows from the sample time at that tempo.
+TEST(SongPlayback, TheSampleTimeGivesThePositionWhenTheHostReportsNone)
+{
+    const double samplesPerQuarter = 60.0 * sampleRate / 137.0;
+    const Performance withPosition{ chord(1000, std::llround(3.1 * samplesPerQuarter)),
+                                    std::llround(4.0 * samplesPerQuarter), playingAt(137.0),
+                                    always(arpeggiatorOn(NoteValue(NoteValue::Base::eighth))) };
+    auto withSampleTime = withPosition;
+    withSampleTime.positionAsSampleTime = true;
+    const auto expected = perform(withPosition, 64);
+    const auto take = perform(withSampleTime, 64);
+    EXPECT_EQ(firstDifference(take.left, expected.left), -1);
 }
 
 namespace
