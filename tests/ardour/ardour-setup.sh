@@ -33,6 +33,13 @@ run_script() {
     NUBO_SESSION_FOLDER=$2 ardour7-lua "$here/$1" >"$log" 2>&1
     status=$?
     grep -E '^(check:|FAILED|LV2 |VST3 |all Ardour|[0-9]+ Ardour)' "$log"
+    # After an export, Debian's Ardour 7.3 sometimes crashes in its teardown once the script
+    # has given its verdict ("free(): invalid next size" in its export channels' destructors,
+    # or a segmentation fault at exit; seen with the arpeggiator off too): the verdict stands.
+    if ((status == 134 || status == 139)) && grep -q '^all Ardour checks passed' "$log"; then
+        echo "note: ardour7-lua crashed at exit ($status) after its checks passed (its export's teardown)"
+        return 0
+    fi
     if ((status != 0)); then
         echo "FAILED: ardour7-lua exited with $status running $1"
         cat "$log"

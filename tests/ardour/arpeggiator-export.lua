@@ -99,5 +99,6 @@ do
     check("the " .. format .. "'s onsets fall on Ardour's grid within 1 ms, the first on the first step after the " ..
         "export's start, and none is missing", #found == #steps and worst <= tolerance)
 end
-close_session()
+-- The verdict, then the exit without closing the session: Ardour 7.3 sometimes aborts in
+-- its export's teardown as the session closes (ardour-setup.sh then takes this verdict).
 finish()
