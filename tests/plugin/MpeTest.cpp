@@ -36,12 +36,6 @@ MpeSettings lowerZone()
     settings.configure(MpeSettings::lowerMaster, MpeSettings::maxMembers);
     return settings;
 }
-
-juce::String stateText(const juce::MemoryBlock& state)
-{
-    return juce::String::fromUTF8(static_cast<const char*>(state.getData()) + 8, static_cast<int>(state.getSize()) - 9);
-}
-
 } // namespace
 
 // A configuration message and RPN 0 on the audio thread reach the saved state; a

@@ -41,6 +41,12 @@ inline juce::MemoryBlock savedState(NuboAudioProcessor& processor)
     return block;
 }
 
+// A state block's text: after the eight bytes of its frame, without the closing zero.
+inline juce::String stateText(const juce::MemoryBlock& state)
+{
+    return juce::String::fromUTF8(static_cast<const char*>(state.getData()) + 8, static_cast<int>(state.getSize()) - 9);
+}
+
 inline void restore(NuboAudioProcessor& processor, const juce::MemoryBlock& block)
 {
     processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));

@@ -20,11 +20,6 @@ TempoChoices everythingSet()
     choices.ownTempo = 137.25;
     return choices;
 }
-
-juce::String stateText(const juce::MemoryBlock& state)
-{
-    return juce::String::fromUTF8(static_cast<const char*>(state.getData()) + 8, static_cast<int>(state.getSize()) - 9);
-}
 } // namespace
 
 TEST(TempoSettings, ChoicesTravelWithTheStateAndDefaultsAddNothing)
