@@ -28,21 +28,35 @@ LD_LIBRARY_PATH=$ardour_libraries "$ardour_libraries/ardour-vst3-scanner" -q "$H
 # run_script <script> <session folder>: runs a check script in Ardour's Lua interpreter,
 # prints its checks and figures, and stops the whole check when the script fails.
 run_script() {
-    local log status
+    local fresh=1
+    [[ -e $2 ]] && fresh=0
+    run_once "$1" "$2" && return 0
+    # Debian's Ardour 7.3 now and then dies on its own while adding a track ("Port already
+    # exists", then an uncaught exception): a script that makes its session from nothing
+    # runs once more after such a death, never after a failed check.
+    if ((last_status >= 128 && fresh)) && ! grep -q '^FAILED' "$work/$(basename "$1" .lua).log"; then
+        echo "note: ardour7-lua died ($last_status) before its verdict; running $1 once more"
+        rm -rf "$2"
+        run_once "$1" "$2" && return 0
+    fi
+    echo "FAILED: ardour7-lua exited with $last_status running $1"
+    cat "$work/$(basename "$1" .lua).log"
+    exit 1
+}
+
+# run_once <script> <session folder>: one run; true when its checks passed. Sets last_status.
+run_once() {
+    local log
     log=$work/$(basename "$1" .lua).log
     NUBO_SESSION_FOLDER=$2 ardour7-lua "$here/$1" >"$log" 2>&1
-    status=$?
+    last_status=$?
     grep -E '^(check:|FAILED|LV2 |VST3 |all Ardour|[0-9]+ Ardour)' "$log"
     # After an export, Debian's Ardour 7.3 sometimes crashes in its teardown once the script
     # has given its verdict ("free(): invalid next size" in its export channels' destructors,
     # or a segmentation fault at exit; seen with the arpeggiator off too): the verdict stands.
-    if ((status == 134 || status == 139)) && grep -q '^all Ardour checks passed' "$log"; then
-        echo "note: ardour7-lua crashed at exit ($status) after its checks passed (its export's teardown)"
+    if ((last_status == 134 || last_status == 139)) && grep -q '^all Ardour checks passed' "$log"; then
+        echo "note: ardour7-lua crashed at exit ($last_status) after its checks passed (its export's teardown)"
         return 0
     fi
-    if ((status != 0)); then
-        echo "FAILED: ardour7-lua exited with $status running $1"
-        cat "$log"
-        exit 1
-    fi
+    ((last_status == 0))
 }
