@@ -3,11 +3,12 @@
 void applyTempoOptions(NuboAudioProcessor& processor, const ArpeggiatorSettings& arpeggiator,
                        std::optional<NoteValue> lfoSync)
 {
-    auto choices = processor.tempoSettings.get();
+    const auto current = processor.tempoSettings.get();
+    auto choices = current;
     if (arpeggiator.on)
         choices.arpeggiator = arpeggiator;
     if (lfoSync)
         choices.lfoSync = lfoSync;
-    if (choices != processor.tempoSettings.get())
+    if (choices != current)
         processor.tempoSettings.set(choices);
 }
