@@ -9,10 +9,28 @@ export ALSA_CONFIG_PATH=$work/asound.conf
 mkdir -p "$HOME"
 printf 'pcm.!default {\n    type null\n}\n' >"$ALSA_CONFIG_PATH"
 server_pid="" nubo_pid=""
+
+# stop_process <pid> <signal>: sends the signal, waits up to 10 s for the process to end,
+# then kills it. Nubo quits on SIGINT and closes its JACK client; killed, it leaves the
+# client's semaphores in JACK's shared-memory registry.
+stop_process() {
+    [[ -n $1 ]] || return 0
+    kill -"$2" "$1" 2>/dev/null
+    local tries=50
+    while kill -0 "$1" 2>/dev/null && ((--tries > 0)); do sleep 0.2; done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+# The check's verdict is the status it exits with: how Nubo and the server end here does
+# not change it (the server may die of a broken pipe when a client goes first).
 cleanup() {
-    [[ -n $nubo_pid ]] && kill "$nubo_pid" 2>/dev/null
-    [[ -n $server_pid ]] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    local status=$?
+    set +e
+    stop_process "$nubo_pid" INT
+    stop_process "$server_pid" TERM
     rm -rf "$work"
+    exit "$status"
 }
 trap cleanup EXIT
 
