@@ -2,6 +2,7 @@
 // a new tuning: while a thread is armed, the C allocator's functions (which operator new
 // calls too) and the pthread lock functions count their calls on it.
 #include "plugin/PluginProcessor.h"
+#include "tests/support/LibcAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <malloc.h>
@@ -68,22 +68,10 @@ struct ArmedScope
     }
     ~ArmedScope() { armed = false; }
 };
-
-bool isAlignment(std::size_t alignment)
-{
-    return alignment % sizeof(void*) == 0 && (alignment & (alignment - 1)) == 0;
-}
 } // namespace
 
-// The C library's own entry points: dlsym may allocate, so it can't find them for malloc.
 extern "C"
 {
-    void* __libc_malloc(std::size_t size);
-    void* __libc_calloc(std::size_t count, std::size_t size);
-    void* __libc_realloc(void* memory, std::size_t size);
-    void __libc_free(void* memory);
-    void* __libc_memalign(std::size_t alignment, std::size_t size);
-
     void* malloc(std::size_t size) noexcept
     {
         countAllocatorCall();
@@ -124,13 +112,7 @@ extern "C"
     int posix_memalign(void** memory, std::size_t alignment, std::size_t size) noexcept
     {
         countAllocatorCall();
-        if (!isAlignment(alignment))
-            return EINVAL;
-        void* allocated = __libc_memalign(alignment, size);
-        if (allocated == nullptr)
-            return ENOMEM;
-        *memory = allocated;
-        return 0;
+        return libcPosixMemalign(memory, alignment, size);
     }
 
     int pthread_mutex_lock(pthread_mutex_t* mutex)

@@ -3,6 +3,7 @@
 // that lock or wait; on a thread the host has armed, each call is counted with the chain
 // of callers that made it. Everything else passes straight through.
 #include "tests/host/watch/ProcessWatch.h"
+#include "tests/support/LibcAllocator.h"
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -10,7 +11,6 @@
 #include <semaphore.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -106,11 +106,6 @@ template <typename Function> Function nextCurrent(const char* name)
 #define NUBO_REAL(function, lookup)                                                                                    \
     static const auto real = lookup<decltype(&::function)>(#function);                                                 \
     (void)0
-
-bool isAlignment(std::size_t alignment)
-{
-    return alignment % sizeof(void*) == 0 && (alignment & (alignment - 1)) == 0;
-}
 } // namespace
 
 extern "C"
@@ -149,13 +144,6 @@ extern "C"
     {
         return lost.load();
     }
-
-    // The C library's own entry points: dlsym may allocate, so it can't find them for malloc.
-    void* __libc_malloc(std::size_t size);
-    void* __libc_calloc(std::size_t count, std::size_t size);
-    void* __libc_realloc(void* memory, std::size_t size);
-    void __libc_free(void* memory);
-    void* __libc_memalign(std::size_t alignment, std::size_t size);
 
     void* malloc(std::size_t size) noexcept
     {
@@ -197,13 +185,7 @@ extern "C"
     int posix_memalign(void** memory, std::size_t alignment, std::size_t size) noexcept
     {
         record(nuboWatchPosixMemalign);
-        if (!isAlignment(alignment))
-            return EINVAL;
-        void* allocated = __libc_memalign(alignment, size);
-        if (allocated == nullptr)
-            return ENOMEM;
-        *memory = allocated;
-        return 0;
+        return libcPosixMemalign(memory, alignment, size);
     }
 
     int pthread_mutex_lock(pthread_mutex_t* mutex)
